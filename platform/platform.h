@@ -1,0 +1,25 @@
+// The few file operations that differ between POSIX and Windows.
+//
+// Everything else in the tools is standard C++ and C stdio; these functions
+// are the only place that knows which system it runs on.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Length in bytes of the file at `path`, measured through a read-only
+// low-level open (no creation, no truncation). -1 when it cannot be opened.
+std::int64_t file_length(const char* path);
+
+// True when `path` names the file that the open stream `open` reads or
+// writes, also through another spelling of the path or a link. A path that
+// does not exist names no open file.
+bool same_file(std::FILE* open, const char* path);
+
+// Hands everything written to `stream` to the operating system and asks it
+// to put the bytes on the disk before returning. False when either fails.
+bool flush_to_disk(std::FILE* stream);
+
+// Makes the directory entries of `dir` durable, so that a file just created
+// there survives a power loss. True where the system needs no such step.
+bool sync_directory(const char* dir);

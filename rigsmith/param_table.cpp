@@ -1,0 +1,108 @@
+// Parameter table construction and the definition line parser.
+#include "param_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "decimal.h"
+#include "white_space.h"
+
+namespace {
+
+
+const param_desc* find_param(const param_desc* table, std::string_view key)
+{
+    for (const param_desc* entry = table; entry->name != nullptr; ++entry)
+        if (equal_ignoring_case(entry->name, key))
+            return entry;
+    return nullptr;
+}
+
+void store_value(const param_desc& entry, std::string_view value)
+{
+    switch (entry.type) {
+    case PARAM_FLOAT: {
+        float number = decimal_to_float(value);
+        std::memcpy(entry.target, &number, sizeof number);
+        break;
+    }
+    case PARAM_INT: {
+        std::int32_t number = decimal_to_int32(value);
+        std::memcpy(entry.target, &number, sizeof number);
+        break;
+    }
+    case PARAM_FLAG:
+        *static_cast<unsigned char*>(entry.target) = parse_flag(value);
+        break;
+    case PARAM_STRING: {
+        // Cut to what the tire text holds: only the start of a tire size is
+        // ever read, and the text must never reach into its neighbour.
+        std::size_t length = std::min(value.size(), TIRE_TEXT_LEN - 1);
+        char* text = static_cast<char*>(entry.target);
+        std::memcpy(text, value.data(), length);
+        text[length] = '\0';
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void build_param_table(param_table& table, car_record& record, tire_text& ftire, tire_text& rtire)
+{
+    for (std::size_t i = 0; i < CAR_KEYS.size(); ++i) {
+        const car_key& key = CAR_KEYS[i];
+        void* target = key.offset == FTIRE_TEXT   ? static_cast<void*>(ftire.data())
+                       : key.offset == RTIRE_TEXT ? static_cast<void*>(rtire.data())
+                                                  : record_target(record, key.offset);
+        table[i] = {key.name.data(), target, key.type};
+    }
+    table[CAR_KEYS.size()] = {nullptr, nullptr, 0};
+}
+
+bool parse_line(const param_desc* table, const char* line)
+{
+    std::string_view text(line);
+    std::size_t start = 0;
+    while (start < text.size() && is_white(text[start]))
+        ++start;
+    std::size_t end = start;
+    while (end < text.size() && !is_white(text[end]))
+        ++end;
+    std::string_view key = text.substr(start, end - start);
+    if (key.empty())
+        return false;
+    // The search for the separating space starts at the key's length, not
+    // where the key ends: definition files rely on the effect this has on
+    // indented lines, so it is kept.
+    std::size_t space = text.find(' ', key.size());
+    if (space == std::string_view::npos)
+        return false;
+    std::size_t value_start = text.find_first_not_of(' ', space);
+    std::string_view value = value_start == std::string_view::npos ? std::string_view{} : text.substr(value_start);
+    // A word too long for the key buffer can name no key.
+    if (key.size() >= KEY_LEN)
+        return false;
+    const param_desc* entry = find_param(table, key);
+    if (entry == nullptr)
+        return false;
+    store_value(*entry, value);
+    return true;
+}
+
+unsigned char parse_flag(std::string_view text)
+{
+    return equal_ignoring_case(text, "yes") || equal_ignoring_case(text, "true") ? 1 : 0;
+}
+
+bool parse_all_lines(const param_desc* table, const line_store& store, std::FILE* report)
+{
+    for (std::int32_t i = 0; i < store.line_count; ++i) {
+        const char* line = store.line[static_cast<std::size_t>(i)].data();
+        if (!parse_line(table, line)) {
+            std::fprintf(report, "rigsmith: line %d: can't parse %s\n", static_cast<int>(i + 1), line);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+// The parameter table and the line parser: how a stored definition line
+// becomes a value in the car record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "car_file.h"
+#include "car_keys.h"
+#include "line_store.h"
+
+// One key of the compile under way: where its value goes and how the value
+// text is converted (a param_type). A PARAM_STRING target is always a
+// tire_text, so it holds TIRE_TEXT_LEN bytes.
+struct param_desc {
+    const char* name;
+    void* target;
+    std::int32_t type;
+};
+
+// The keys in CAR_KEYS order, then an all-zero entry that ends the table.
+using param_table = std::array<param_desc, KEY_COUNT + 1>;
+
+// Points every key at its target in this compile's record and tire texts.
+// The table is only valid while those three live.
+void build_param_table(param_table& table, car_record& record, tire_text& ftire, tire_text& rtire);
+
+// Applies one stored line, a zero-terminated text: its first word is the
+// key, and the value is what follows the first run of spaces found at or
+// after position k, k being the key's length (counted from the line's start,
+// not from the key's, which matters for indented lines). Keys match ignoring
+// ASCII case. False, with nothing stored, when the line has no word, no such
+// space, or a key that no entry names.
+bool parse_line(const param_desc* table, const char* line);
+
+// 1 when the whole text is "yes" or "true", ignoring case, else 0.
+unsigned char parse_flag(std::string_view text);
+
+// Applies the stored lines in order. At the first that fails, writes
+// "rigsmith: line N: can't parse TEXT" to `report` and returns false; N
+// counts stored lines from 1, and TEXT is the stored line with its LF.
+bool parse_all_lines(const param_desc* table, const line_store& store, std::FILE* report);
