@@ -1,0 +1,137 @@
+// Reading the definition text: text rules, comments, pieces, the limit.
+#include "line_store.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "stream_fixture.h"
+
+namespace {
+
+struct read_outcome {
+    bool ok;
+    std::vector<std::string> lines;
+    std::string report;
+};
+
+read_outcome read_text(const std::string& bytes)
+{
+    temp_stream in(bytes);
+    temp_stream report;
+    static line_store store;
+    read_outcome outcome;
+    outcome.ok = read_definition_lines(in.get(), "car.txt", store, report.get());
+    for (std::int32_t i = 0; i < store.line_count; ++i)
+        outcome.lines.emplace_back(store.line[static_cast<std::size_t>(i)].data());
+    outcome.report = report.text();
+    return outcome;
+}
+
+using lines = std::vector<std::string>;
+
+TEST(ReadDefinitionLines, StoresWordLinesByTheFormatsTextRules)
+{
+    const struct {
+        const char* name;
+        std::string source;
+        lines expected;
+    } cases[] = {
+        {"empty source", "", {}},
+        {"LF ends kept", "mass 1500\ng1 3.5\n", {"mass 1500\n", "g1 3.5\n"}},
+        {"CR LF reads as LF", "mass 1500\r\ng1 3.5\r\n", {"mass 1500\n", "g1 3.5\n"}},
+        {"lone CR stays", "mass 1\r500\r\r\n", {"mass 1\r500\r\n"}},
+        {"CR at the very end stays", "mass 1500\r", {"mass 1500\r"}},
+        {"comment cut with its line end", "mass 1500 ; kg\n", {"mass 1500 "}},
+        {"comment-only and blank lines dropped", "; car\n\n \t \nmass 1\n  ; indented\n", {"mass 1\n"}},
+        {"only the first ; counts", "mass 1;2;3\n", {"mass 1"}},
+        {"white space kept both ends", "\t mass 1 \t\n", {"\t mass 1 \t\n"}},
+        {"last line without line end", "mass 1\ng1 2", {"mass 1\n", "g1 2"}},
+        {"0x1A ends the text", "a 1\nb 2\nc 3\x1A" "d 4\ne 5\n", {"a 1\n", "b 2\n", "c 3"}},
+        {"0x1A after CR", "a 1\r\x1A" "b 2\n", {"a 1\r"}},
+        {"0x1A at a line start", "a 1\n\x1A" "b 2\n", {"a 1\n"}},
+        {"zero byte ends the stored text", std::string("mass 15\0" "00 x\ng1 2\n", 18), {"mass 15", "g1 2\n"}},
+        {"zero byte before any word", std::string("  \0mass 1\n", 10), {}},
+        {"bytes from 128 pass", "ftire 2\xE9\xFF/50 R16\n", {"ftire 2\xE9\xFF/50 R16\n"}},
+        {"other control bytes pass", "a \x01\x7F\n", {"a \x01\x7F\n"}},
+    };
+    for (const auto& c : cases) {
+        read_outcome got = read_text(c.source);
+        EXPECT_TRUE(got.ok) << c.name;
+        EXPECT_EQ(got.lines, c.expected) << c.name;
+        EXPECT_EQ(got.report, "") << c.name;
+    }
+}
+
+TEST(ReadDefinitionLines, FoldsCrLfAcrossTheStreamsBufferBoundary)
+{
+    // stdio refills its buffer at 4096 bytes on this library and others;
+    // put the CR at the last byte of one fill and the LF at the first of
+    // the next, once for every common buffer size.
+    for (std::size_t boundary : {512u, 1024u, 4096u, 8192u}) {
+        std::string source;
+        while (source.size() + 101 < boundary - 1)
+            source += ";" + std::string(98, '-') + "\n";
+        source += std::string(boundary - 1 - source.size() - 1, ' ') + "x\r\nmass 2\n";
+        ASSERT_EQ(source[boundary - 1], '\r');
+        read_outcome got = read_text(source);
+        ASSERT_TRUE(got.ok);
+        for (const std::string& line : got.lines)
+            EXPECT_EQ(line.find('\r'), std::string::npos) << boundary;
+        EXPECT_EQ(got.lines.back(), "mass 2\n");
+    }
+}
+
+TEST(ReadDefinitionLines, SplitsLongLinesIntoPiecesOf255)
+{
+    const std::string a254(254, 'a');
+    const std::string a255(255, 'a');
+    const std::string a300(300, 'a');
+    EXPECT_EQ(read_text(a254 + "\n").lines, lines({a254 + "\n"}));
+    EXPECT_EQ(read_text(a255 + "\n").lines, lines({a255}));
+    EXPECT_EQ(read_text(a300 + "\n").lines, lines({a255, std::string(45, 'a') + "\n"}));
+    // Each piece is cut at its own first ';' and tested for a word alone.
+    const std::string commented = std::string(250, 'a') + ";xxxx" + std::string(10, 'b') + ";c\n";
+    EXPECT_EQ(read_text(commented).lines, lines({std::string(250, 'a'), std::string(10, 'b')}));
+    const std::string blank_tail = std::string(255, 'a') + "   \n";
+    EXPECT_EQ(read_text(blank_tail).lines, lines({a255}));
+}
+
+std::string word_lines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "mass " + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST(ReadDefinitionLines, HoldsExactlyMaxLines)
+{
+    const std::string too_long = "rigsmith: File car.txt too long (increase MAX_LINES)\n";
+    const struct {
+        const char* name;
+        std::string source;
+        bool ok;
+    } cases[] = {
+        {"256 lines", word_lines(256), true},
+        {"256 lines, last without line end", word_lines(255) + "mass 255", true},
+        {"256 lines and a comment before them", "; car\n" + word_lines(256), true},
+        {"an empty last line", word_lines(256) + "\n", false},
+        {"a blank last line", word_lines(256) + "  \t\n", false},
+        {"a comment-only last line", word_lines(256) + "; end\n", false},
+        {"257 lines", word_lines(257), false},
+        // The first piece counts; its second, the lone LF, is a piece read.
+        {"255 lines and one of 255 characters", word_lines(255) + std::string(255, 'a') + "\n", false},
+    };
+    for (const auto& c : cases) {
+        read_outcome got = read_text(c.source);
+        EXPECT_EQ(got.ok, c.ok) << c.name;
+        EXPECT_EQ(got.report, c.ok ? "" : too_long) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(got.lines.size(), 256u) << c.name;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The parameter table and the line parser.
+#include "param_table.h"
+
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "stream_fixture.h"
+
+namespace {
+
+// One compile's record and tire texts with a table pointing into them.
+struct compile_fixture {
+    car_record record;
+    tire_text ftire;
+    tire_text rtire;
+    param_table table;
+
+    compile_fixture()
+    {
+        reset_car_record(record, ftire, rtire);
+        build_param_table(table, record, ftire, rtire);
+    }
+    float value(std::string_view key) const
+    {
+        for (const car_key& k : CAR_KEYS)
+            if (k.name == key)
+                return record_float(record, k.offset);
+        ADD_FAILURE() << "no key " << key;
+        return 0;
+    }
+    bool parse(const std::string& line) { return parse_line(table.data(), line.c_str()); }
+};
+
+TEST(ParamTable, PointsEveryKeyAtItsOwnTargetAndEndsWithAZeroEntry)
+{
+    compile_fixture f;
+    auto* base = reinterpret_cast<unsigned char*>(f.record.word.data());
+    for (std::size_t i = 0; i < CAR_KEYS.size(); ++i) {
+        const param_desc& entry = f.table[i];
+        EXPECT_STREQ(entry.name, std::string(CAR_KEYS[i].name).c_str());
+        EXPECT_EQ(entry.type, CAR_KEYS[i].type);
+        void* expected = CAR_KEYS[i].offset == FTIRE_TEXT   ? static_cast<void*>(f.ftire.data())
+                         : CAR_KEYS[i].offset == RTIRE_TEXT ? static_cast<void*>(f.rtire.data())
+                                                            : base + CAR_KEYS[i].offset;
+        EXPECT_EQ(entry.target, expected) << entry.name;
+    }
+    const param_desc& end = f.table[KEY_COUNT];
+    EXPECT_EQ(end.name, nullptr);
+    EXPECT_EQ(end.target, nullptr);
+    EXPECT_EQ(end.type, 0);
+}
+
+TEST(ParamTable, EveryKeySetsItsFieldAndNothingElse)
+{
+    for (const car_key& key : CAR_KEYS) {
+        if (key.type == PARAM_STRING)
+            continue;
+        compile_fixture f;
+        car_record before = f.record;
+        ASSERT_TRUE(f.parse(std::string(key.name) + " 7\n")) << key.name;
+        for (std::size_t w = 0; w < RECORD_WORDS; ++w) {
+            std::uint32_t expected = w * WORD_SIZE == static_cast<std::size_t>(key.offset)
+                                         ? (key.type == PARAM_INT ? 7u : std::bit_cast<std::uint32_t>(7.0f))
+                                         : before.word[w];
+            EXPECT_EQ(f.record.word[w], expected) << key.name << " word " << w;
+        }
+    }
+}
+
+TEST(ParseLine, SplitsKeyAndValueByTheFormatsRules)
+{
+    const struct {
+        const char* name;
+        std::string line;
+        bool parsed;
+        const char* key;
+        float expected;
+    } cases[] = {
+        {"plain", "mass 1500\n", true, "mass", 1500},
+        {"upper-case key", "MASS 1500\n", true, "mass", 1500},
+        {"mixed-case key", "Mass 1500\n", true, "mass", 1500},
+        {"several spaces", "mass     1500\n", true, "mass", 1500},
+        {"spaces then a tab stay in the value", "mass   \t1500\n", true, "mass", 1500},
+        {"tab then space: value is from the space on", "mass\t1500 kg\n", true, "mass", 0},
+        {"comment already cut", "mass 1500 ", true, "mass", 1500},
+        {"empty value", "mass \n", true, "mass", 0},
+        {"empty value without line end", "mass ", true, "mass", 0},
+        {"not a number", "mass heavy\n", true, "mass", 0},
+        {"comma", "mass 1,500\n", true, "mass", 1},
+        {"d exponent", "mass 1.5d3\n", true, "mass", 1500},
+        // The space is sought from position k = key length, in the line.
+        {"indented by one tab", "\tg1 3.5\n", true, "g1", 3.5},
+        {"indented by as many spaces as the key", "  g1 3.5\n", true, "g1", 3.5},
+        {"indented by fewer spaces than the key", " g1 3.5\n", true, "g1", 3.5},
+        {"indented by more spaces than the key", "   g1 3.5\n", true, "g1", 0},
+        // Failures store nothing.
+        {"tab only", "mass\t1500\n", false, "mass", 0},
+        {"key alone with line end", "mass\n", false, "mass", 0},
+        {"key alone", "mass", false, "mass", 0},
+        {"unknown key", "massive 1500\n", false, "mass", 0},
+        {"key prefix", "mas 1500\n", false, "mass", 0},
+        {"no word", " \t\n", false, "mass", 0},
+        {"empty line", "", false, "mass", 0},
+        {"key of 63 characters", std::string(63, 'm') + " 1\n", false, "mass", 0},
+        {"key of 300 characters", std::string(300, 'm') + " 1\n", false, "mass", 0},
+    };
+    for (const auto& c : cases) {
+        compile_fixture f;
+        EXPECT_EQ(f.parse(c.line), c.parsed) << c.name;
+        EXPECT_EQ(f.value(c.key), c.expected) << c.name;
+    }
+}
+
+TEST(ParseLine, StoresIntegerAndTextValues)
+{
+    const struct {
+        std::string line;
+        std::int32_t gears;
+    } gear_cases[] = {{"num_gears 5.7\n", 5}, {"num_gears +6\n", 6}, {"num_gears six\n", 0}, {"NUM_GEARS 4294967297\n", 1}};
+    for (const auto& c : gear_cases) {
+        compile_fixture f;
+        ASSERT_TRUE(f.parse(c.line)) << c.line;
+        EXPECT_EQ(static_cast<std::int32_t>(f.record.word[264 / 4]), c.gears) << c.line;
+    }
+
+    compile_fixture f;
+    ASSERT_TRUE(f.parse("ftire   \t225/50 R16 \n"));
+    EXPECT_STREQ(f.ftire.data(), "\t225/50 R16 \n"); // untrimmed
+    ASSERT_TRUE(f.parse("rtire 245/40 R17\n"));
+    ASSERT_TRUE(f.parse("ftire 205/55 R15"));
+    EXPECT_STREQ(f.ftire.data(), "205/55 R15"); // the later line wins
+    EXPECT_STREQ(f.rtire.data(), "245/40 R17\n");
+}
+
+TEST(ParseLine, CutsALongTireTextToItsBuffer)
+{
+    compile_fixture f;
+    const std::string guard(TIRE_TEXT_LEN, 'G');
+    std::memcpy(f.rtire.data(), guard.data(), TIRE_TEXT_LEN);
+    const std::string value = "225/50 R16 " + std::string(200, 'x') + "\n";
+    ASSERT_TRUE(f.parse("ftire " + value));
+    EXPECT_EQ(std::string(f.ftire.data()), value.substr(0, TIRE_TEXT_LEN - 1));
+    EXPECT_EQ(std::string(f.rtire.data(), TIRE_TEXT_LEN), guard);
+}
+
+TEST(ParseFlag, AcceptsYesAndTrueWhole)
+{
+    for (const char* yes : {"yes", "YES", "Yes", "true", "TRUE", "tRuE"})
+        EXPECT_EQ(parse_flag(yes), 1) << yes;
+    for (const char* no : {"", "y", "no", "1", "yes ", "true\n", " yes", "yess", "false"})
+        EXPECT_EQ(parse_flag(no), 0) << no;
+}
+
+TEST(ParseAllLines, ReportsTheFirstFailingStoredLineOnly)
+{
+    compile_fixture f;
+    static line_store store;
+    store.line_count = 0;
+    for (const char* text : {"mass 1500\n", "weight 3\n", "nonsense\n", "g1 3\n"})
+        std::strcpy(store.line[static_cast<std::size_t>(store.line_count++)].data(), text);
+    temp_stream report;
+    EXPECT_FALSE(parse_all_lines(f.table.data(), store, report.get()));
+    // The stored line keeps its line end, so an empty line follows.
+    EXPECT_EQ(report.text(), "rigsmith: line 2: can't parse weight 3\n\n");
+    EXPECT_EQ(f.value("mass"), 1500);
+    EXPECT_EQ(f.value("g1"), 0);
+
+    store.line_count = 1;
+    temp_stream quiet;
+    EXPECT_TRUE(parse_all_lines(f.table.data(), store, quiet.get()));
+    store.line_count = 0;
+    EXPECT_TRUE(parse_all_lines(f.table.data(), store, quiet.get()));
+    EXPECT_EQ(quiet.text(), "");
+}
+
+} // namespace

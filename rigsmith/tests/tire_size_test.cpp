@@ -1,0 +1,91 @@
+// Tire sizes: "W/A RR" into three floats each, front then rear.
+#include "tire_size.h"
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "car_keys.h"
+#include "stream_fixture.h"
+
+namespace {
+
+TEST(ReadTireSize, MatchesWidthSlashAspectSpaceRRim)
+{
+    const struct {
+        const char* text;
+        bool read;
+        float width, aspect, rim;
+    } cases[] = {
+        {"225/50 R16", true, 225, 50, 16},
+        {"225/50R16", true, 225, 50, 16},
+        {"225/ 50 R 16", true, 225, 50, 16},
+        {"\t225/50\t\tR16\n", true, 225, 50, 16},
+        {"225/50 R16.5", true, 225, 50, 16.5f},
+        {"225/50 R16 91V extra load", true, 225, 50, 16},
+        {"225/50 R16e", true, 225, 50, 16},
+        {"2.25e2/5e1 R1.6E1", true, 225, 50, 16},
+        {"-1/-2 R-3", true, -1, -2, -3},
+        {"225 /50 R16", false, 0, 0, 0},  // nothing may stand before the slash
+        {"225/50 r16", false, 0, 0, 0},   // R in upper case only
+        {"P225/50R16", false, 0, 0, 0},
+        {"0x10/50 R16", false, 0, 0, 0},  // no hexadecimal
+        {"225/50 R", false, 0, 0, 0},
+        {"225/50 16", false, 0, 0, 0},
+        {"225", false, 0, 0, 0},
+        {"225/", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+        {"  \n", false, 0, 0, 0},
+        {"inf/50 R16", false, 0, 0, 0},
+        {"225d0/50 R16", false, 0, 0, 0}, // d is no exponent letter here
+    };
+    for (const auto& c : cases) {
+        float width = 0, aspect = 0, rim = 0;
+        ASSERT_EQ(read_tire_size(c.text, width, aspect, rim), c.read) << '"' << c.text << '"';
+        if (c.read) {
+            EXPECT_EQ(width, c.width) << c.text;
+            EXPECT_EQ(aspect, c.aspect) << c.text;
+            EXPECT_EQ(rim, c.rim) << c.text;
+        }
+    }
+}
+
+tire_text text_of(const char* s)
+{
+    tire_text t{};
+    std::strncpy(t.data(), s, TIRE_TEXT_LEN - 1);
+    return t;
+}
+
+TEST(ConvertTireSizes, FillsSixFieldsOrReportsTheFirstBadText)
+{
+    const struct {
+        const char* front;
+        const char* rear;
+        bool ok;
+        const char* report;
+    } cases[] = {
+        {"235/40 R18\n", "265/35 R18\n", true, ""},
+        {"", "265/35 R18\n", false, "rigsmith: bad ftire ()\n"},
+        {"235/40 R18\n", "", false, "rigsmith: bad rtire ()\n"},
+        {"wide\n", "narrow\n", false, "rigsmith: bad ftire (wide\n)\n"},
+        {"235/40 R18", "265/35 r18", false, "rigsmith: bad rtire (265/35 r18)\n"},
+    };
+    for (const auto& c : cases) {
+        car_record record;
+        tire_text unused_front, unused_rear;
+        reset_car_record(record, unused_front, unused_rear);
+        temp_stream report;
+        EXPECT_EQ(convert_tire_sizes(record, text_of(c.front), text_of(c.rear), report.get()), c.ok) << c.front;
+        EXPECT_EQ(report.text(), c.report) << c.front;
+        if (c.ok) {
+            const std::pair<std::int32_t, float> fields[] = {{FTIRE_WIDTH, 235}, {FTIRE_ASPECT, 40}, {FTIRE_RIM, 18},
+                                                             {RTIRE_WIDTH, 265}, {RTIRE_ASPECT, 35}, {RTIRE_RIM, 18}};
+            for (auto [offset, value] : fields)
+                EXPECT_EQ(record_float(record, offset), value) << offset;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// Portable parts of the end-to-end harness; process control is in
+// run_program.cpp.
+#include "testkit.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace testkit {
+
+temp_dir::temp_dir()
+{
+    static std::atomic<unsigned> serial{0};
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto name = "carmod-test-" + std::to_string(stamp) + "-" + std::to_string(serial++);
+        path_ = std::filesystem::temp_directory_path() / name;
+        if (std::filesystem::create_directory(path_))
+            return;
+    }
+    throw std::runtime_error("cannot create a temporary directory");
+}
+
+temp_dir::~temp_dir()
+{
+    std::error_code ignored;
+    // A test may have taken away write permission; give it back first.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string plain_lines(const std::string& text)
+{
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            plain += text[i];
+    return plain;
+}
+
+std::filesystem::path program(const std::string& name, const char* built)
+{
+    const char* chosen = std::getenv((name + "_PROGRAM").c_str());
+    return chosen != nullptr && *chosen != '\0' ? chosen : built;
+}
+
+std::string seeded_bytes(std::size_t size, std::uint64_t seed)
+{
+    // splitmix64: good enough to make every offset of a file distinct.
+    std::string bytes(size, '\0');
+    std::uint64_t state = seed;
+    for (std::size_t i = 0; i < size; i += 8) {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        for (std::size_t b = 0; b < 8 && i + b < size; ++b)
+            bytes[i + b] = static_cast<char>(z >> (8 * b));
+    }
+    return bytes;
+}
+
+} // namespace testkit

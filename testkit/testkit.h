@@ -1,0 +1,68 @@
+// Helpers for end-to-end tests: run a built program as a user would, in a
+// directory of its own, and look at every byte it left behind.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class temp_dir {
+public:
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+struct run_options {
+    // Largest file the program may write, in bytes; 0 for no limit. The
+    // child ignores the signal that the limit raises, so a write past it
+    // fails with an error instead of killing the program.
+    std::uint64_t file_size_limit = 0;
+};
+
+struct run_result {
+    // The exit status as the platform reports it (see exit_status).
+    std::int64_t status = 0;
+    bool crashed = false; // ended by a signal or an unhandled exception
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args` in the working directory `cwd`, standard input
+// empty, and captures both output streams whole.
+run_result run(const std::filesystem::path& program, const std::vector<std::string>& args,
+               const std::filesystem::path& cwd, const run_options& options = {});
+
+// The status a parent process sees when the program returns `value` from
+// main: all 32 bits on Windows, the low 8 bits on POSIX systems.
+std::int64_t exit_status(std::int32_t value);
+
+// Whether the harness can impose run_options::file_size_limit here.
+bool supports_file_size_limit();
+
+// Standard output and error with the platform's line ends turned into LF.
+std::string plain_lines(const std::string& text);
+
+// The program to test: the path in the environment variable
+// `<name>_PROGRAM` when it is set (to test another build of the same
+// program), else `built`, the path the build system gave.
+std::filesystem::path program(const std::string& name, const char* built);
+
+// Seeded, fast, reproducible bytes for large test inputs.
+std::string seeded_bytes(std::size_t size, std::uint64_t seed);
+
+} // namespace testkit
