@@ -8,7 +8,8 @@
 #include <cstdio>
 
 // Length in bytes of the file at `path`, measured through a read-only
-// low-level open (no creation, no truncation). -1 when it cannot be opened.
+// low-level open (no creation, no truncation). -1 when it cannot be opened,
+// with errno saying why.
 std::int64_t file_length(const char* path);
 
 // True when `path` names the file that the open stream `open` reads or
