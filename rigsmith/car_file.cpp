@@ -1,6 +1,8 @@
 // Record defaults and the car file writer.
 #include "car_file.h"
 
+#include <algorithm>
+
 #include "car_keys.h"
 
 void reset_car_record(car_record& record, tire_text& ftire, tire_text& rtire)
@@ -25,6 +27,17 @@ void encode_car_file(const car_record& record, std::span<unsigned char, CAR_FILE
     put_le32(&out[16], h.header_tag);
     for (std::size_t i = 0; i < RECORD_WORDS; ++i)
         put_le32(&out[HEADER_SIZE + i * WORD_SIZE], record.word[i]);
+}
+
+bool decode_car_file(std::span<const unsigned char, CAR_FILE_SIZE> in, car_record& record)
+{
+    std::array<unsigned char, CAR_FILE_SIZE> expected;
+    encode_car_file(record, expected);
+    if (!std::equal(in.begin(), in.begin() + HEADER_SIZE, expected.begin()))
+        return false;
+    for (std::size_t i = 0; i < RECORD_WORDS; ++i)
+        record.word[i] = get_le32(&in[HEADER_SIZE + i * WORD_SIZE]);
+    return true;
 }
 
 bool write_car_file(std::FILE* out, const car_record& record)

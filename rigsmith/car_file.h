@@ -73,6 +73,10 @@ void reset_car_record(car_record& record, tire_text& ftire, tire_text& rtire);
 // Serialises header and record, field by field, into the file's 572 bytes.
 void encode_car_file(const car_record& record, std::span<unsigned char, CAR_FILE_SIZE> out);
 
+// Reads the record back from a car file's bytes. False when the first 20
+// bytes are not the car file header; the record is then left as it was.
+bool decode_car_file(std::span<const unsigned char, CAR_FILE_SIZE> in, car_record& record);
+
 // Writes the car file to `out`, an open binary stream. False when a write
 // is refused or short; flushing and closing are the caller's.
 bool write_car_file(std::FILE* out, const car_record& record);

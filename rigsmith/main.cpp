@@ -14,10 +14,9 @@
 #include <memory>
 
 #include "car_file.h"
+#include "compile.h"
 #include "line_store.h"
-#include "param_table.h"
 #include "platform.h"
-#include "tire_size.h"
 
 namespace {
 
@@ -82,14 +81,9 @@ int main(int argc, char** argv)
         return status;
     }
 
-    car_record record;
-    tire_text ftire;
-    tire_text rtire;
-    reset_car_record(record, ftire, rtire);
     status = 0;
-    param_table table;
-    build_param_table(table, record, ftire, rtire);
-    if (!parse_all_lines(table.data(), store, stdout) || !convert_tire_sizes(record, ftire, rtire, stdout))
+    car_record record;
+    if (!compile_lines(store, record, stdout))
         status = 1;
 
     if (status == 0 && !finish_car_file(dest, record)) {

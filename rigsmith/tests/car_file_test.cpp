@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "car_keys.h"
-#include "stream_fixture.h"
+#include "temp_stream.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "stream_fixture.h"
+#include "temp_stream.h"
 
 namespace {
 

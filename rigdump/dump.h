@@ -1,0 +1,13 @@
+// A car record written out as a definition text that compiles back to it.
+#pragma once
+
+#include <string>
+
+#include "car_file.h"
+
+// Appends to `text` a definition of every key, grouped as a person reads a
+// car, with the two tire sizes in the "W/A RR" form. False, with `problem`
+// saying why in one line, when no definition text can reproduce the record:
+// a reserved word is not zero, a float is a NaN, or a tire size does not fit
+// the 31 characters of a tire text.
+bool dump_definition(const car_record& record, std::string& text, std::string& problem);

@@ -1,0 +1,23 @@
+// The shortest decimal text that rigsmith reads back to a given float.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// Room for any text shortest_text makes: 21 digits of a fixed-point number
+// (the widest it writes before switching to an exponent), sign, point, zero.
+inline constexpr std::size_t NUMBER_TEXT_LEN = 32;
+using number_text = std::array<char, NUMBER_TEXT_LEN>;
+
+// Which of rigsmith's conversions the text must survive.
+enum class number_reader {
+    key,  // a float key's value: decimal -> double -> float
+    tire, // a number in a tire size: decimal -> float
+};
+
+// Writes the shortest decimal text (fewest significant digits, and of those
+// the one nearest the value) that `reader` turns back into exactly `value`,
+// sign of zero and infinities included: plain notation for magnitudes from
+// 1e-5 up to 1e21, an exponent beyond. False for a NaN, which no text reads
+// as.
+bool shortest_text(float value, number_reader reader, number_text& out);
