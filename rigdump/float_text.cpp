@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int MAX_DIGITS = 17;
-// Plain notation from 1e-5 up to 1e21; an exponent is shorter beyond.
+// Plain notation for a key from 1e-5 up to 1e21.
 constexpr int PLAIN_FROM = -5;
 constexpr int PLAIN_UNTIL = 21;
 
@@ -38,8 +38,15 @@ bool reads_back(const char* text, float value, number_reader reader)
     return std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(value);
 }
 
-// Writes sign * mantissa * 10^scale. The mantissa has at most 17 digits.
-void format(bool negative, std::uint64_t mantissa, int scale, number_text& out)
+enum class layout {
+    plain,           // 1500, 0.00125
+    point_exponent,  // 1.5e30
+    digits_exponent, // 15e29: no point, sometimes the shortest
+};
+
+// Writes sign * mantissa * 10^scale in `form`. The mantissa has at most 17
+// digits, so every form fits NUMBER_TEXT_LEN.
+void format(bool negative, std::uint64_t mantissa, int scale, layout form, number_text& out)
 {
     while (mantissa % 10 == 0 && mantissa != 0) {
         mantissa /= 10;
@@ -56,7 +63,7 @@ void format(bool negative, std::uint64_t mantissa, int scale, number_text& out)
     };
     if (negative)
         put('-');
-    if (lead >= PLAIN_FROM && lead < PLAIN_UNTIL) {
+    if (form == layout::plain) {
         if (lead < 0) {
             put('0');
             put('.');
@@ -77,12 +84,32 @@ void format(bool negative, std::uint64_t mantissa, int scale, number_text& out)
         return;
     }
     put(digits[0]);
-    if (count > 1) {
+    if (form == layout::point_exponent && count > 1)
         put('.');
-        for (int i = 1; i < count; ++i)
-            put(digits[i]);
+    for (int i = 1; i < count; ++i)
+        put(digits[i]);
+    std::snprintf(at, static_cast<std::size_t>(end - at), "e%d", form == layout::point_exponent ? lead : scale);
+}
+
+// A key's value is read by people: plain notation for magnitudes from 1e-5
+// up to 1e21, an exponent beyond. A tire number must fit the tire text, so
+// it takes the shortest of the three forms.
+void format_for(number_reader reader, bool negative, std::uint64_t mantissa, int scale, number_text& out)
+{
+    if (reader == number_reader::key) {
+        int lead = static_cast<int>(std::snprintf(nullptr, 0, "%llu", static_cast<unsigned long long>(mantissa))) -
+                   1 + scale;
+        bool plain = lead >= PLAIN_FROM && lead < PLAIN_UNTIL;
+        format(negative, mantissa, scale, plain ? layout::plain : layout::point_exponent, out);
+        return;
     }
-    std::snprintf(at, static_cast<std::size_t>(end - at), "e%d", lead);
+    format(negative, mantissa, scale, layout::plain, out);
+    for (layout form : {layout::point_exponent, layout::digits_exponent}) {
+        number_text other;
+        format(negative, mantissa, scale, form, other);
+        if (std::strlen(other.data()) < std::strlen(out.data()))
+            out = other;
+    }
 }
 
 } // namespace
@@ -110,7 +137,7 @@ bool shortest_text(float value, number_reader reader, number_text& out)
         for (std::uint64_t candidate : {mantissa, mantissa - 1, mantissa + 1}) {
             if (candidate == 0)
                 continue;
-            format(negative, candidate, scale, out);
+            format_for(reader, negative, candidate, scale, out);
             if (reads_back(out.data(), value, reader))
                 return true;
         }

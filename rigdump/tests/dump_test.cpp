@@ -121,7 +121,7 @@ TEST(DumpDefinition, RefusesWhatNoTextCanReproduce)
              set_record_float(r, FTIRE_ASPECT, -3.4028235e38f);
              set_record_float(r, FTIRE_RIM, 1.2345678f);
          },
-         "ftire size 1.1754944e-38/-3.4028235e38 R1.2345678 needs more than 31 characters"},
+         "ftire size 11754944e-45/-34028235e31 R1.2345678 needs more than 31 characters"},
     };
     for (const auto& c : cases) {
         car_record record = default_record();
@@ -137,13 +137,13 @@ TEST(DumpDefinition, FitsTheLongestTireSizeThatATextHolds)
 {
     // 30 characters and the line end: exactly what a tire text keeps.
     car_record record = default_record();
-    set_record_float(record, FTIRE_WIDTH, 1.2345678e-20f);  // "1.2345678e-20", 13
-    set_record_float(record, FTIRE_ASPECT, 1.2345678e-21f); // "1.2345678e-21", 13
-    set_record_float(record, FTIRE_RIM, 1);                 // " R1"
+    set_record_float(record, FTIRE_WIDTH, 1.2345678e-20f);  // "12345678e-27", 12
+    set_record_float(record, FTIRE_ASPECT, 1.2345678e-21f); // "12345678e-28", 12
+    set_record_float(record, FTIRE_RIM, 1.5f);              // " R1.5"
     std::string text;
     std::string problem;
     ASSERT_TRUE(dump_definition(record, text, problem)) << problem;
-    EXPECT_NE(text.find("ftire               1.2345678e-20/1.2345678e-21 R1\n"), std::string::npos);
+    EXPECT_NE(text.find("ftire               12345678e-27/12345678e-28 R1.5\n"), std::string::npos);
     EXPECT_EQ(compile(text), bytes_of(record));
 }
 

@@ -31,17 +31,31 @@ TEST(ShortestText, WritesReadableShortNumbers)
     const float inf = std::numeric_limits<float>::infinity();
     const struct {
         float value;
-        const char* text;
+        const char* key;
+        const char* tire;
     } cases[] = {
-        {1500, "1500"},        {0.1f, "0.1"},         {-3.54f, "-3.54"},       {0, "0"},
-        {-0.0f, "-0"},         {inf, "1e39"},         {-inf, "-1e39"},         {max, "3.4028235e38"},
-        {tiny, "1e-45"},       {-tiny, "-1e-45"},     {1e21f, "1e21"},         {1e20f, "100000000000000000000"},
-        {123456789.0f, "123456790"}, {0.00001f, "0.00001"}, {0.000001f, "1e-6"},
-        {1.0000001f, "1.0000001"},  {16.5f, "16.5"},
+        {1500, "1500", "1500"},
+        {0.1f, "0.1", "0.1"},
+        {-3.54f, "-3.54", "-3.54"},
+        {0, "0", "0"},
+        {-0.0f, "-0", "-0"},
+        {inf, "1e39", "1e39"},
+        {-inf, "-1e39", "-1e39"},
+        {max, "3.4028235e38", "34028235e31"},
+        {tiny, "1e-45", "1e-45"},
+        {-tiny, "-1e-45", "-1e-45"},
+        {1e21f, "1e21", "1e21"},
+        {1e20f, "100000000000000000000", "1e20"},
+        {123456789.0f, "123456790", "123456790"},
+        {0.00001f, "0.00001", "1e-5"},
+        {0.000001f, "1e-6", "1e-6"},
+        {0.00125f, "0.00125", "125e-5"},
+        {1.0000001f, "1.0000001", "1.0000001"},
+        {16.5f, "16.5", "16.5"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(text_of(c.value, number_reader::key), c.text) << c.value;
-        EXPECT_EQ(text_of(c.value, number_reader::tire), c.text) << c.value;
+        EXPECT_EQ(text_of(c.value, number_reader::key), c.key) << c.value;
+        EXPECT_EQ(text_of(c.value, number_reader::tire), c.tire) << c.value;
     }
     number_text out;
     EXPECT_FALSE(shortest_text(std::numeric_limits<float>::quiet_NaN(), number_reader::key, out));
