@@ -78,8 +78,9 @@ bool parse_line(const param_desc* table, const char* line)
     std::size_t space = text.find(' ', key.size());
     if (space == std::string_view::npos)
         return false;
-    std::size_t value_start = text.find_first_not_of(' ', space);
-    std::string_view value = value_start == std::string_view::npos ? std::string_view{} : text.substr(value_start);
+    // An empty value still points into the line: memcpy and friends must
+    // never be handed a null pointer, even for zero bytes.
+    std::string_view value = text.substr(std::min(text.find_first_not_of(' ', space), text.size()));
     // A word too long for the key buffer can name no key.
     if (key.size() >= KEY_LEN)
         return false;

@@ -127,6 +127,11 @@ TEST(ParseLine, StoresIntegerAndTextValues)
     }
 
     compile_fixture f;
+    // A key, its space and no line end: an empty text (found by fuzzing,
+    // where it handed memcpy a null pointer).
+    std::memset(f.ftire.data(), 'x', TIRE_TEXT_LEN - 1);
+    ASSERT_TRUE(f.parse("ftire "));
+    EXPECT_STREQ(f.ftire.data(), "");
     ASSERT_TRUE(f.parse("ftire   \t225/50 R16 \n"));
     EXPECT_STREQ(f.ftire.data(), "\t225/50 R16 \n"); // untrimmed
     ASSERT_TRUE(f.parse("rtire 245/40 R17\n"));

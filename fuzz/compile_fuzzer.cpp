@@ -1,0 +1,14 @@
+// Any bytes as a definition text: read, parse, convert, encode, and a
+// successful compile must survive dump and recompile unchanged.
+#include "round_trip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    car_record record;
+    if (compile_text(data, size, record)) {
+        std::array<unsigned char, CAR_FILE_SIZE> bytes;
+        encode_car_file(record, bytes);
+        check_round_trip(record, false);
+    }
+    return 0;
+}
