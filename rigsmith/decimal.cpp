@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "white_space.h"
@@ -79,12 +79,75 @@ bool match_decimal(std::string_view text, std::size_t pos, bool d_is_exponent, d
 // so a longer prefix plus "is anything nonzero after it" rounds the same.
 constexpr std::size_t KEPT_DIGITS = 800;
 
+// Writes "e" and the exponent behind the digits; returns the new length.
+// By hand: this runs for every number of a definition, and printf would
+// cost more than the conversion itself.
+std::size_t append_exponent(char* text, std::size_t length, long exponent)
+{
+    text[length++] = 'e';
+    if (exponent < 0) {
+        text[length++] = '-';
+        exponent = -exponent;
+    }
+    char reversed[12];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + exponent % 10);
+        exponent /= 10;
+    } while (exponent != 0);
+    while (count > 0)
+        text[length++] = reversed[--count];
+    return length;
+}
+
+// Clinger's fast path: when the digits and the power of ten are both exact
+// in T, one multiplication or division is correctly rounded by IEEE
+// arithmetic itself. Nearly every number in a definition takes it.
+template <class T> struct exact_in;
+template <> struct exact_in<double> {
+    static constexpr std::uint64_t max_digits_value = std::uint64_t{1} << 53;
+    static constexpr long max_power = 22;
+};
+template <> struct exact_in<float> {
+    static constexpr std::uint64_t max_digits_value = std::uint64_t{1} << 24;
+    static constexpr long max_power = 10;
+};
+constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The path is only exact where arithmetic is done in the type itself.
+constexpr bool ARITHMETIC_IN_TYPE = FLT_EVAL_METHOD == 0;
+
 // Converts matched parts to T, correctly rounded.
 template <class T> T convert(const decimal_parts& parts)
 {
+    // First the significant digits as a number, for the fast path.
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    auto take = [&digits, &count](std::string_view run) {
+        for (char digit : run)
+            if (count != 0 || digit != '0') {
+                if (++count <= 19)
+                    digits = digits * 10 + static_cast<std::uint64_t>(digit - '0');
+            }
+    };
+    take(parts.int_digits);
+    take(parts.frac_digits);
+    T zero = parts.negative ? -T(0) : T(0);
+    if (count == 0)
+        return zero;
+    long scale = parts.exponent - static_cast<long>(parts.frac_digits.size());
+    if (ARITHMETIC_IN_TYPE && count <= 19 && digits <= exact_in<T>::max_digits_value &&
+        scale >= -exact_in<T>::max_power && scale <= exact_in<T>::max_power) {
+        T value = static_cast<T>(digits);
+        T power = static_cast<T>(POWERS_OF_TEN[scale < 0 ? -scale : scale]);
+        value = scale < 0 ? value / power : value * power;
+        return parts.negative ? -value : value;
+    }
+
+    // Otherwise plain digits and an exponent for from_chars.
     std::array<char, KEPT_DIGITS + 1 + 16> text;
     std::size_t length = 0;
-    long exponent = parts.exponent - static_cast<long>(parts.frac_digits.size());
+    long exponent = scale;
     bool sticky = false;
     for (std::string_view run : {parts.int_digits, parts.frac_digits}) {
         for (char digit : run) {
@@ -98,24 +161,21 @@ template <class T> T convert(const decimal_parts& parts)
             }
         }
     }
-    T zero = parts.negative ? -T(0) : T(0);
-    if (length == 0)
-        return zero;
     if (sticky) {
         text[length++] = '1';
         --exponent;
     }
     exponent = std::clamp(exponent, -2 * EXPONENT_CLAMP, 2 * EXPONENT_CLAMP);
-    int written = std::snprintf(&text[length], text.size() - length, "e%ld", exponent);
+    std::size_t digit_count = length;
+    length = append_exponent(text.data(), length, exponent);
     T value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + length + static_cast<std::size_t>(written), value);
+    auto [end, error] = std::from_chars(text.data(), text.data() + length, value);
     (void)end;
     if (error == std::errc::result_out_of_range) {
         // Out of range either way; the position of the leading digit says
         // which way.
-        bool huge = static_cast<long>(length) - 1 + exponent > 0;
-        T magnitude = huge ? std::numeric_limits<T>::infinity() : T(0);
-        value = magnitude;
+        bool huge = static_cast<long>(digit_count) - 1 + exponent > 0;
+        value = huge ? std::numeric_limits<T>::infinity() : T(0);
     }
     return parts.negative ? -value : value;
 }

@@ -1,6 +1,7 @@
 // Reads the definition text under its own text rules and fills the store.
 #include "line_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -9,30 +10,44 @@
 namespace {
 
 constexpr int END_OF_TEXT = -1;
-constexpr int NOTHING_PENDING = -2;
 // The end-of-text byte that DOS editors left at the end of a file; what
 // follows it was never part of the text.
 constexpr int CONTROL_Z = 0x1A;
 
+// Size of one read from the source. Reading in blocks rather than a
+// character at a time keeps the cost per character to a few instructions.
+constexpr std::size_t READ_BLOCK = 4096;
+
 // One character at a time from a binary stream, with CR LF folded to LF.
-// The byte read ahead after a CR is held in `pending`, so a pair that
+// A CR at the end of one block looks ahead into the next, so a pair that
 // straddles two reads of the file folds all the same.
 struct text_source {
-    std::FILE* in;
-    int pending = NOTHING_PENDING;
+    std::FILE* in = nullptr;
+    std::array<unsigned char, READ_BLOCK> block;
+    std::size_t at = 0;
+    std::size_t filled = 0;
     bool ended = false;
     int read_error = 0; // errno of a failed read, 0 while none failed
 };
 
+// Reads the next block; false at the end of the file or after a failed read.
+bool refill(text_source& source)
+{
+    if (source.read_error != 0 || std::feof(source.in))
+        return false;
+    errno = 0;
+    source.filled = std::fread(source.block.data(), 1, source.block.size(), source.in);
+    source.at = 0;
+    if (std::ferror(source.in))
+        source.read_error = errno != 0 ? errno : EIO;
+    return source.filled != 0;
+}
+
 int next_byte(text_source& source)
 {
-    int c = source.pending;
-    source.pending = NOTHING_PENDING;
-    if (c == NOTHING_PENDING)
-        c = std::getc(source.in);
-    if (c == EOF && std::ferror(source.in) && source.read_error == 0)
-        source.read_error = errno != 0 ? errno : EIO;
-    return c;
+    if (source.at == source.filled && !refill(source))
+        return EOF;
+    return source.block[source.at++];
 }
 
 int next_char(text_source& source)
@@ -48,11 +63,46 @@ int next_char(text_source& source)
         int after = next_byte(source);
         if (after == '\n')
             return '\n';
-        source.pending = after;
+        if (after != EOF)
+            --source.at; // not a pair: the byte is read again next time
     }
     return c;
 }
 
+// Reads one piece into `piece`: characters up to and including the next LF,
+// at most LINE_LEN - 1 of them. Runs of ordinary bytes are copied straight
+// from the block; a CR or 0x1A goes through next_char and its rules.
+std::size_t read_piece(text_source& source, char* piece)
+{
+    std::size_t length = 0;
+    while (length < LINE_LEN - 1 && !source.ended) {
+        if (source.at == source.filled && !refill(source))
+            break;
+        const unsigned char* start = source.block.data() + source.at;
+        std::size_t run = std::min(source.filled - source.at, LINE_LEN - 1 - length);
+        if (const void* lf = std::memchr(start, '\n', run))
+            run = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - start) + 1;
+        if (const void* cr = std::memchr(start, '\r', run))
+            run = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - start);
+        if (const void* eot = std::memchr(start, CONTROL_Z, run))
+            run = static_cast<std::size_t>(static_cast<const unsigned char*>(eot) - start);
+        if (run == 0) {
+            int c = next_char(source);
+            if (c == END_OF_TEXT)
+                break;
+            piece[length++] = static_cast<char>(c);
+            if (c == '\n')
+                break;
+            continue;
+        }
+        std::memcpy(piece + length, start, run);
+        source.at += run;
+        length += run;
+        if (piece[length - 1] == '\n')
+            break;
+    }
+    return length;
+}
 
 bool holds_word(const char* text, std::size_t length)
 {
@@ -66,19 +116,12 @@ bool holds_word(const char* text, std::size_t length)
 
 bool read_definition_lines(std::FILE* in, const char* path, line_store& store, std::FILE* report)
 {
-    text_source source{in};
+    text_source source;
+    source.in = in;
     store.line_count = 0;
     std::array<char, LINE_LEN> piece;
     for (;;) {
-        std::size_t length = 0;
-        while (length < LINE_LEN - 1) {
-            int c = next_char(source);
-            if (c == END_OF_TEXT)
-                break;
-            piece[length++] = static_cast<char>(c);
-            if (c == '\n')
-                break;
-        }
+        std::size_t length = read_piece(source, piece.data());
         if (source.read_error != 0) {
             std::fprintf(report, "rigsmith: error reading \"%s\": %s\n", path, std::strerror(source.read_error));
             return false;

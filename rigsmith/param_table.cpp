@@ -10,10 +10,13 @@
 namespace {
 
 
-const param_desc* find_param(const param_desc* table, std::string_view key)
+// Walks the table for `key`, a zero-terminated word already in lower case
+// like every name in the table, so each entry costs plain byte comparisons
+// and most are passed over at their first two bytes.
+const param_desc* find_param(const param_desc* table, const char* key)
 {
     for (const param_desc* entry = table; entry->name != nullptr; ++entry)
-        if (equal_ignoring_case(entry->name, key))
+        if (entry->name[0] == key[0] && entry->name[1] == key[1] && std::strcmp(entry->name, key) == 0)
             return entry;
     return nullptr;
 }
@@ -78,13 +81,20 @@ bool parse_line(const param_desc* table, const char* line)
     std::size_t space = text.find(' ', key.size());
     if (space == std::string_view::npos)
         return false;
+    std::size_t value_start = space;
+    while (value_start < text.size() && text[value_start] == ' ')
+        ++value_start;
     // An empty value still points into the line: memcpy and friends must
     // never be handed a null pointer, even for zero bytes.
-    std::string_view value = text.substr(std::min(text.find_first_not_of(' ', space), text.size()));
+    std::string_view value = text.substr(value_start);
     // A word too long for the key buffer can name no key.
     if (key.size() >= KEY_LEN)
         return false;
-    const param_desc* entry = find_param(table, key);
+    std::array<char, KEY_LEN> lower;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        lower[i] = ascii_lower(key[i]);
+    lower[key.size()] = '\0';
+    const param_desc* entry = find_param(table, lower.data());
     if (entry == nullptr)
         return false;
     store_value(*entry, value);

@@ -12,8 +12,9 @@
 #include "line_store.h"
 
 // One key of the compile under way: where its value goes and how the value
-// text is converted (a param_type). A PARAM_STRING target is always a
-// tire_text, so it holds TIRE_TEXT_LEN bytes.
+// text is converted (a param_type). The name is in lower case, as every key
+// is. A PARAM_STRING target is always a tire_text, so it holds TIRE_TEXT_LEN
+// bytes.
 struct param_desc {
     const char* name;
     void* target;

@@ -1,4 +1,16 @@
-// White space as the definition format counts it, the same in every locale.
+// White space as the definition format counts it, the same in every locale:
+// space, tab, LF, VT, FF and CR.
 #pragma once
 
-constexpr bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+#include <array>
+
+inline constexpr std::array<bool, 256> WHITE_SPACE = [] {
+    std::array<bool, 256> white{};
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        white[c] = true;
+    return white;
+}();
+
+// One table load rather than six comparisons: this runs for every character
+// of every key and number.
+constexpr bool is_white(char c) { return WHITE_SPACE[static_cast<unsigned char>(c)]; }

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Whole-process cost of rigsmith against the floor: a minimal static C
+# program that reads the same definition text and writes 572 bytes, which
+# is what any tool doing this job must at least pay. Both run interleaved
+# over many rounds; instruction counts come from callgrind, which counts the
+# same for the same binary and input whatever else the machine does.
+#
+#   bench/rigsmith_vs_floor.sh [build-dir] [rounds]
+set -euo pipefail
+build=${1:-build}
+rounds=${2:-301}
+rigsmith=$(realpath "$build/rigsmith/rigsmith")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A 256-line definition: every key of the example, then repeated keys.
+{
+    grep -v -e '^;' -e '^$' "$(dirname "$0")/../examples/coupe.txt"
+    for i in $(seq 1 152); do echo "mass 14$i.5 ; repeated"; done
+} >"$work/car.txt"
+test "$(wc -l <"$work/car.txt")" -eq 256
+
+cat >"$work/floor.c" <<'C'
+#include <stdio.h>
+int main(int argc, char **argv)
+{
+    static unsigned char text[1 << 16], car[572];
+    FILE *in = fopen(argv[1], "rb"), *out;
+    if (argc != 3 || !in) return 1;
+    size_t n = fread(text, 1, sizeof text, in);
+    car[n % 572] = 1;
+    out = fopen(argv[2], "wb");
+    if (!out || fwrite(car, 1, sizeof car, out) != sizeof car) return 1;
+    return fclose(out) != 0 || fclose(in) != 0;
+}
+C
+cc -O2 -static -o "$work/floor" "$work/floor.c"
+
+# Times each run from fork to reaped exit, so no shell start-up is counted.
+cat >"$work/runner.c" <<'C'
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+static long run_us(char **argv)
+{
+    struct timespec a, b;
+    int status;
+    clock_gettime(CLOCK_MONOTONIC, &a);
+    pid_t pid = fork();
+    if (pid == 0) { execv(argv[0], argv); _exit(127); }
+    waitpid(pid, &status, 0);
+    clock_gettime(CLOCK_MONOTONIC, &b);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) { fprintf(stderr, "%s failed\n", argv[0]); exit(1); }
+    return (b.tv_sec - a.tv_sec) * 1000000L + (b.tv_nsec - a.tv_nsec) / 1000;
+}
+static int cmp(const void *x, const void *y) { long a = *(const long *)x, b = *(const long *)y; return (a > b) - (a < b); }
+int main(int argc, char **argv)
+{
+    /* runner ROUNDS A-PROGRAM A-IN A-OUT B-PROGRAM B-IN B-OUT: medians of A and B, interleaved */
+    int rounds = atoi(argv[1]);
+    long *a = calloc(rounds, sizeof *a), *b = calloc(rounds, sizeof *b);
+    char *first[] = {argv[2], argv[3], argv[4], NULL}, *second[] = {argv[5], argv[6], argv[7], NULL};
+    (void)argc;
+    for (int i = 0; i < rounds; i++) { a[i] = run_us(first); b[i] = run_us(second); }
+    qsort(a, rounds, sizeof *a, cmp);
+    qsort(b, rounds, sizeof *b, cmp);
+    printf("%ld %ld\n", a[rounds / 2], b[rounds / 2]);
+    return 0;
+}
+C
+cc -O2 -o "$work/runner" "$work/runner.c"
+
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | sed -n 's/.*Collected : //p'
+}
+
+read -r m_ours m_floor < <("$work/runner" "$rounds" "$rigsmith" "$work/car.txt" "$work/car.cf" \
+    "$work/floor" "$work/car.txt" "$work/floor.cf")
+test "$(wc -c <"$work/car.cf")" -eq 572
+
+echo "rounds:                 $rounds"
+if command -v valgrind >/dev/null; then
+    echo "rigsmith instructions:  $(instructions "$rigsmith" "$work/car.txt" "$work/car.cf")"
+    echo "floor instructions:     $(instructions "$work/floor" "$work/car.txt" "$work/floor.cf")"
+fi
+echo "rigsmith median:        ${m_ours} us"
+echo "floor median:           ${m_floor} us"
+awk -v a="$m_ours" -v b="$m_floor" 'BEGIN { printf "ratio:                  %.3f (rigsmith / floor)\n", a / b }'
