@@ -101,3 +101,10 @@ bool sync_directory(const char* dir)
 }
 
 #endif
+
+bool console_ok()
+{
+    bool out = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    bool err = std::fflush(stderr) == 0 && !std::ferror(stderr);
+    return out && err;
+}

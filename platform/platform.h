@@ -24,3 +24,8 @@ bool flush_to_disk(std::FILE* stream);
 // Makes the directory entries of `dir` durable, so that a file just created
 // there survives a power loss. True where the system needs no such step.
 bool sync_directory(const char* dir);
+
+// Flushes standard output and standard error; false when anything written
+// to either was lost (a full disk behind a redirection, a closed pipe), so
+// that a run whose output vanished does not end as a success.
+bool console_ok();

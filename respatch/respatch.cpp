@@ -199,5 +199,5 @@ int main()
         report(why, ", ui.res could not be restored (ui.bak holds the unpatched archive)");
         return 2;
     }
-    return 0;
+    return console_ok() ? 0 : 1;
 }

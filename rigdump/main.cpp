@@ -15,6 +15,7 @@
 
 #include "car_file.h"
 #include "dump.h"
+#include "platform.h"
 
 namespace {
 
@@ -57,8 +58,9 @@ int main(int argc, char** argv)
     std::string problem;
     if (!dump_definition(record, text, problem))
         return refuse(path, (problem + "; no definition text can reproduce it").c_str());
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "rigdump: error writing the definition: %s\n", std::strerror(errno));
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || !console_ok()) {
+        std::fprintf(stderr, "rigdump: error writing the definition: %s\n", std::strerror(errno != 0 ? errno : EIO));
         return 1;
     }
     return 0;

@@ -93,5 +93,9 @@ int main(int argc, char** argv)
     }
     dest.reset();
     src.reset();
+    if (!console_ok() && status == 0) {
+        std::fputs("rigsmith: error writing to the console\n", stderr);
+        status = 1;
+    }
     return status;
 }

@@ -105,6 +105,7 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
     std::string err_path = (capture / "err").string();
     std::string program_path = program.string();
     std::string cwd_path = cwd.string();
+    const std::string& out_target = options.stdout_path.empty() ? out_path : options.stdout_path;
     std::vector<char*> argv;
     argv.push_back(program_path.data());
     std::vector<std::string> copies(args);
@@ -118,7 +119,7 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         int in = ::open("/dev/null", O_RDONLY);
-        int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int out = ::open(out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
             ::chdir(cwd_path.c_str()) != 0)
@@ -144,7 +145,8 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
         result.crashed = true;
         result.status = 128 + WTERMSIG(wait_status);
     }
-    result.out = read_file(capture / "out");
+    if (options.stdout_path.empty())
+        result.out = read_file(capture / "out");
     result.err = read_file(capture / "err");
     return result;
 }

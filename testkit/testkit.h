@@ -32,6 +32,9 @@ struct run_options {
     // child ignores the signal that the limit raises, so a write past it
     // fails with an error instead of killing the program.
     std::uint64_t file_size_limit = 0;
+    // Where standard output goes instead of being captured (a device such
+    // as /dev/full, to see how the program takes a failing console).
+    std::string stdout_path;
 };
 
 struct run_result {

@@ -119,4 +119,17 @@ TEST_F(Rigdump, RefusesWhatIsNoReproducibleCarFile)
     }
 }
 
+TEST_F(Rigdump, ADefinitionThatCannotBeWrittenOutIsAFailure)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    write_file(dir / "car.txt", "ftire 225/50 R16\nrtire 245/40 R17\n");
+    ASSERT_EQ(rigsmith({"car.txt", "car.cf"}).status, 0);
+    testkit::run_options full;
+    full.stdout_path = "/dev/full";
+    auto r = testkit::run(testkit::program("RIGDUMP", RIGDUMP_PROGRAM), {"car.cf"}, dir.path(), full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "rigdump: error writing the definition: No space left on device\n");
+}
+
 } // namespace

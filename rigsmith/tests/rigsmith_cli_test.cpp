@@ -245,4 +245,16 @@ TEST_F(Rigsmith, AFailedWriteIsReportedAndLeavesNoPartialCarFile)
     }
 }
 
+TEST_F(Rigsmith, AMessageLostOnAFullConsoleStillFailsTheRun)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    write("car.txt", "mass\n");
+    testkit::run_options full;
+    full.stdout_path = "/dev/full";
+    auto r = testkit::run(testkit::program("RIGSMITH", RIGSMITH_PROGRAM), {"car.txt", "car.cf"}, dir.path(), full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read("car.cf"), "");
+}
+
 } // namespace
