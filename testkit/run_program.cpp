@@ -84,6 +84,8 @@ std::int64_t exit_status(std::int32_t value) { return value; }
 
 bool supports_file_size_limit() { return false; }
 
+bool on_windows() { return true; }
+
 } // namespace testkit
 
 #else
@@ -154,6 +156,8 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
 std::int64_t exit_status(std::int32_t value) { return value & 0xFF; }
 
 bool supports_file_size_limit() { return true; }
+
+bool on_windows() { return false; }
 
 } // namespace testkit
 

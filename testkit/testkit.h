@@ -54,6 +54,9 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
 // main: all 32 bits on Windows, the low 8 bits on POSIX systems.
 std::int64_t exit_status(std::int32_t value);
 
+// Whether the programs under test are Windows programs.
+bool on_windows();
+
 // Whether the harness can impose run_options::file_size_limit here.
 bool supports_file_size_limit();
 

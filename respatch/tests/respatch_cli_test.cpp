@@ -147,14 +147,17 @@ TEST_F(Respatch, RefusesToStartWhatItCannotFinish)
 {
     const struct {
         const char* name;
-        const char* out;
+        std::string out;
         void (*prepare)(const fs::path& dir);
     } cases[] = {
         {"no patch file", "cannot open \"dashmod.bin\" (No such file or directory), aborted!\n",
          [](const fs::path&) {}},
         {"patch one byte short", "\"dashmod.bin\" is too short (117707 bytes, needs 117708), aborted!\n",
          [](const fs::path& d) { write_file(d / "dashmod.bin", patch_file(PATCH_USED - 1)); }},
-        {"backup is a folder", "cannot open \"ui.bak\" (Is a directory), aborted!\n",
+        // Windows refuses to open a folder for writing as access denied.
+        {"backup is a folder",
+         std::string("cannot open \"ui.bak\" (") + (testkit::on_windows() ? "Permission denied" : "Is a directory") +
+             "), aborted!\n",
          [](const fs::path& d) {
              write_file(d / "dashmod.bin", patch_file(PATCH_USED));
              fs::create_directory(d / "ui.bak");

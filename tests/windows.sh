@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds every program for Windows with mingw-w64 and runs the test suite
+# on the .exe files under Wine (Debian: g++-mingw-w64-x86-64-posix, wine,
+# wine64).
+#
+#   tests/windows.sh [build-dir]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-windows}
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake ${WINDOWS_CMAKE_FLAGS:-}
+cmake --build "$build" -j2
+
+# A prefix of our own, and a persistent wineserver started before anything
+# else, so that no test waits for Wine's background processes to settle.
+export WINEPREFIX=$(realpath "$build")/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe=d'
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k || true' EXIT
+wineboot -i >/dev/null 2>&1
+ctest --test-dir "$build" --output-on-failure -j2
