@@ -22,6 +22,7 @@
 #include <new>
 #include <string_view>
 
+#include "file_handle.h"
 #include "platform.h"
 
 namespace {
@@ -76,11 +77,6 @@ consteval bool steps_are_consistent()
     return written == PATCHED_SIZE && patch_read == PATCH_USED;
 }
 static_assert(steps_are_consistent(), "the splice must yield the patched size and read the patch front to back");
-
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using file_handle = std::unique_ptr<std::FILE, file_closer>;
 
 // Why a copy failed: "cannot <action> "<file>" (<reason>)".
 struct failure {

@@ -15,13 +15,10 @@
 
 #include "car_file.h"
 #include "dump.h"
+#include "file_handle.h"
 #include "platform.h"
 
 namespace {
-
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 int refuse(const char* path, const char* why)
 {
@@ -41,7 +38,7 @@ int main(int argc, char** argv)
     std::array<unsigned char, CAR_FILE_SIZE + 1> bytes;
     std::size_t size = 0;
     {
-        std::unique_ptr<std::FILE, file_closer> in(std::fopen(path, "rb"));
+        file_handle in(std::fopen(path, "rb"));
         if (!in)
             return refuse(path, std::strerror(errno));
         // One byte more than a car file has tells a longer file apart.

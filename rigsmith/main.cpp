@@ -16,14 +16,10 @@
 #include "car_file.h"
 #include "compile.h"
 #include "line_store.h"
+#include "file_handle.h"
 #include "platform.h"
 
 namespace {
-
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using file_handle = std::unique_ptr<std::FILE, file_closer>;
 
 // Closes the destination after a successful compile. False, with errno set,
 // when any byte may not have reached the file.
