@@ -27,6 +27,11 @@ struct text_source {
     std::size_t at = 0;
     std::size_t filled = 0;
     bool ended = false;
+    // Whether the block holds a CR or 0x1A, the bytes with rules of their
+    // own: most blocks hold neither, and then a line is one memchr for LF.
+    bool special = false;
+    // Whether any block so far held a zero byte, which cuts a stored line.
+    bool zero_seen = false;
     int read_error = 0; // errno of a failed read, 0 while none failed
 };
 
@@ -40,6 +45,9 @@ bool refill(text_source& source)
     source.at = 0;
     if (std::ferror(source.in))
         source.read_error = errno != 0 ? errno : EIO;
+    source.special = std::memchr(source.block.data(), '\r', source.filled) != nullptr ||
+                     std::memchr(source.block.data(), CONTROL_Z, source.filled) != nullptr;
+    source.zero_seen = source.zero_seen || std::memchr(source.block.data(), '\0', source.filled) != nullptr;
     return source.filled != 0;
 }
 
@@ -82,10 +90,12 @@ std::size_t read_piece(text_source& source, char* piece)
         std::size_t run = std::min(source.filled - source.at, LINE_LEN - 1 - length);
         if (const void* lf = std::memchr(start, '\n', run))
             run = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - start) + 1;
-        if (const void* cr = std::memchr(start, '\r', run))
-            run = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - start);
-        if (const void* eot = std::memchr(start, CONTROL_Z, run))
-            run = static_cast<std::size_t>(static_cast<const unsigned char*>(eot) - start);
+        if (source.special) {
+            if (const void* cr = std::memchr(start, '\r', run))
+                run = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - start);
+            if (const void* eot = std::memchr(start, CONTROL_Z, run))
+                run = static_cast<std::size_t>(static_cast<const unsigned char*>(eot) - start);
+        }
         if (run == 0) {
             int c = next_char(source);
             if (c == END_OF_TEXT)
@@ -130,7 +140,7 @@ bool read_definition_lines(std::FILE* in, const char* path, line_store& store, s
             return true;
         // The stored text is a C string: a zero byte ends it, and the rest
         // of its piece is lost.
-        if (const void* zero = std::memchr(piece.data(), '\0', length))
+        if (const void* zero = source.zero_seen ? std::memchr(piece.data(), '\0', length) : nullptr)
             length = static_cast<std::size_t>(static_cast<const char*>(zero) - piece.data());
         if (const void* semicolon = std::memchr(piece.data(), ';', length))
             length = static_cast<std::size_t>(static_cast<const char*>(semicolon) - piece.data());

@@ -13,10 +13,18 @@ namespace {
 // Walks the table for `key`, a zero-terminated word already in lower case
 // like every name in the table, so each entry costs plain byte comparisons
 // and most are passed over at their first two bytes.
+std::uint16_t first_two(const char* text)
+{
+    std::uint16_t two;
+    std::memcpy(&two, text, sizeof two);
+    return two;
+}
+
 const param_desc* find_param(const param_desc* table, const char* key)
 {
+    const std::uint16_t wanted = first_two(key);
     for (const param_desc* entry = table; entry->name != nullptr; ++entry)
-        if (entry->name[0] == key[0] && entry->name[1] == key[1] && std::strcmp(entry->name, key) == 0)
+        if (first_two(entry->name) == wanted && std::strcmp(entry->name, key) == 0)
             return entry;
     return nullptr;
 }
