@@ -72,8 +72,11 @@ int main(int argc, char **argv)
 C
 cc -O2 -o "$work/runner" "$work/runner.c"
 
+# Counted with an empty environment: the C library's start-up walks every
+# variable, so a large environment adds the same instructions to both.
 instructions() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | sed -n 's/.*Collected : //p'
+    env -i "$(command -v valgrind)" --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 |
+        sed -n 's/.*Collected : //p'
 }
 
 read -r m_ours m_floor < <("$work/runner" "$rounds" "$rigsmith" "$work/car.txt" "$work/car.cf" \

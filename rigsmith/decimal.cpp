@@ -27,14 +27,23 @@ struct decimal_parts {
     std::string_view frac_digits;
     long exponent = 0;
     std::size_t end = 0;
+    // The significant digits (leading zeros dropped) as read, the first 19
+    // of them accumulated in `leading`, for the fast path.
+    std::size_t significant = 0;
+    std::uint64_t leading = 0;
 };
 
 constexpr long EXPONENT_CLAMP = 100000;
 
-std::size_t skip_digits(std::string_view text, std::size_t pos)
+// Steps over digits from `pos`, counting and accumulating them in `parts`.
+std::size_t take_digits(std::string_view text, std::size_t pos, decimal_parts& parts)
 {
-    while (pos < text.size() && is_digit(text[pos]))
-        ++pos;
+    for (; pos < text.size() && is_digit(text[pos]); ++pos) {
+        if (parts.significant == 0 && text[pos] == '0')
+            continue;
+        if (++parts.significant <= 19)
+            parts.leading = parts.leading * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+    }
     return pos;
 }
 
@@ -44,11 +53,11 @@ bool match_decimal(std::string_view text, std::size_t pos, bool d_is_exponent, d
         ++pos;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
         parts.negative = text[pos++] == '-';
-    std::size_t int_end = skip_digits(text, pos);
+    std::size_t int_end = take_digits(text, pos, parts);
     parts.int_digits = text.substr(pos, int_end - pos);
     pos = int_end;
     if (pos < text.size() && text[pos] == '.') {
-        std::size_t frac_end = skip_digits(text, pos + 1);
+        std::size_t frac_end = take_digits(text, pos + 1, parts);
         parts.frac_digits = text.substr(pos + 1, frac_end - pos - 1);
         if (!parts.int_digits.empty() || !parts.frac_digits.empty())
             pos = frac_end;
@@ -120,18 +129,8 @@ constexpr bool ARITHMETIC_IN_TYPE = FLT_EVAL_METHOD == 0;
 // Converts matched parts to T, correctly rounded.
 template <class T> T convert(const decimal_parts& parts)
 {
-    // First the significant digits as a number, for the fast path.
-    std::uint64_t digits = 0;
-    std::size_t count = 0;
-    auto take = [&digits, &count](std::string_view run) {
-        for (char digit : run)
-            if (count != 0 || digit != '0') {
-                if (++count <= 19)
-                    digits = digits * 10 + static_cast<std::uint64_t>(digit - '0');
-            }
-    };
-    take(parts.int_digits);
-    take(parts.frac_digits);
+    std::uint64_t digits = parts.leading;
+    std::size_t count = parts.significant;
     T zero = parts.negative ? -T(0) : T(0);
     if (count == 0)
         return zero;
@@ -188,7 +187,7 @@ float nearest_float(double value)
     // Halfway between FLT_MAX and 2^128; ties go to the even neighbour, 2^128.
     constexpr double overflow_edge = 0x1.ffffffp127;
     double magnitude = std::fabs(value);
-    if (magnitude > float_max && !std::isnan(value)) {
+    if (magnitude > float_max) { // false for a NaN, which this never gets
         float result = magnitude >= overflow_edge ? std::numeric_limits<float>::infinity()
                                                   : std::numeric_limits<float>::max();
         return std::signbit(value) ? -result : result;
