@@ -3,6 +3,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -80,6 +82,33 @@ TEST(DecimalToDouble, KeepsTheEffectOfDigitsPastEightHundred)
     EXPECT_EQ(decimal_to_double(halfway + std::string(800, '0')), 1.0);
     EXPECT_EQ(decimal_to_double(halfway + std::string(800, '0') + "1"), 1.0000000000000002);
     EXPECT_EQ(decimal_to_double("-" + halfway + std::string(900, '0') + "1"), -1.0000000000000002);
+}
+
+TEST(DecimalToDouble, AgreesWithTheCLibraryOnEveryPlainDecimal)
+{
+    // Random decimals of up to 25 digits around every scale, both the
+    // exact fast path and the general one; strtod serves as the reference
+    // on text that both grammars read the same way.
+    std::mt19937_64 random(1500);
+    for (int i = 0; i < 100000; ++i) {
+        std::string text;
+        if (random() % 2)
+            text.push_back('-');
+        int digits = 1 + static_cast<int>(random() % 25);
+        int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        text.push_back('e');
+        text.append(std::to_string(static_cast<int>(random() % 90) - 45));
+        ASSERT_EQ(decimal_to_double(text), std::strtod(text.c_str(), nullptr)) << text;
+        std::size_t pos = 0;
+        float tire = 0;
+        ASSERT_TRUE(scan_float(text, pos, tire));
+        ASSERT_EQ(bits(tire), bits(std::strtof(text.c_str(), nullptr))) << text;
+    }
 }
 
 TEST(DecimalToInt32, WrapsModulo2To32)
