@@ -18,9 +18,10 @@ constexpr int CONTROL_Z = 0x1A;
 // character at a time keeps the cost per character to a few instructions.
 constexpr std::size_t READ_BLOCK = 4096;
 
-// One character at a time from a binary stream, with CR LF folded to LF.
-// A CR at the end of one block looks ahead into the next, so a pair that
-// straddles two reads of the file folds all the same.
+// The source, read a block at a time from a binary stream; read_piece takes
+// runs of ordinary bytes from the block and next_char the rest, with CR LF
+// folded to LF. A CR at the end of one block looks ahead into the next, so
+// a pair that straddles two reads of the file folds all the same.
 struct text_source {
     std::FILE* in = nullptr;
     std::array<unsigned char, READ_BLOCK> block;
