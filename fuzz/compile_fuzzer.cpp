@@ -5,10 +5,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     car_record record;
-    if (compile_text(data, size, record)) {
-        std::array<unsigned char, CAR_FILE_SIZE> bytes;
-        encode_car_file(record, bytes);
+    if (compile_text(data, size, record))
         check_round_trip(record, false);
-    }
     return 0;
 }

@@ -6,10 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    car_record blank{};
-    std::array<unsigned char, CAR_FILE_SIZE> file;
-    encode_car_file(blank, file); // the header
-    std::fill(file.begin() + HEADER_SIZE, file.end(), 0);
+    std::array<unsigned char, CAR_FILE_SIZE> file{};
+    encode_header(std::span(file).first<HEADER_SIZE>());
     std::copy_n(data, std::min(size, RECORD_SIZE), file.begin() + HEADER_SIZE);
     car_record record;
     if (!decode_car_file(file, record))

@@ -39,6 +39,7 @@ bool reads_back(const char* text, float value, number_reader reader)
 }
 
 enum class layout {
+    readable,        // plain from 1e-5 up to 1e21, point_exponent beyond
     plain,           // 1500, 0.00125
     point_exponent,  // 1.5e30
     digits_exponent, // 15e29: no point, sometimes the shortest
@@ -55,6 +56,8 @@ void format(bool negative, std::uint64_t mantissa, int scale, layout form, numbe
     char digits[24];
     int count = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(mantissa));
     int lead = count - 1 + scale; // power of ten of the first digit
+    if (form == layout::readable)
+        form = lead >= PLAIN_FROM && lead < PLAIN_UNTIL ? layout::plain : layout::point_exponent;
     char* at = out.data();
     char* end = out.data() + out.size();
     auto put = [&at, end](char c) {
@@ -97,10 +100,7 @@ void format(bool negative, std::uint64_t mantissa, int scale, layout form, numbe
 void format_for(number_reader reader, bool negative, std::uint64_t mantissa, int scale, number_text& out)
 {
     if (reader == number_reader::key) {
-        int lead = static_cast<int>(std::snprintf(nullptr, 0, "%llu", static_cast<unsigned long long>(mantissa))) -
-                   1 + scale;
-        bool plain = lead >= PLAIN_FROM && lead < PLAIN_UNTIL;
-        format(negative, mantissa, scale, plain ? layout::plain : layout::point_exponent, out);
+        format(negative, mantissa, scale, layout::readable, out);
         return;
     }
     format(negative, mantissa, scale, layout::plain, out);

@@ -17,7 +17,7 @@ void reset_car_record(car_record& record, tire_text& ftire, tire_text& rtire)
     rtire.fill('\0');
 }
 
-void encode_car_file(const car_record& record, std::span<unsigned char, CAR_FILE_SIZE> out)
+void encode_header(std::span<unsigned char, HEADER_SIZE> out)
 {
     const car_file_header& h = CAR_FILE_HEADER;
     put_le32(&out[0], h.file_magic);
@@ -25,15 +25,20 @@ void encode_car_file(const car_record& record, std::span<unsigned char, CAR_FILE
     put_le32(&out[8], h.format_version);
     put_le32(&out[12], h.header_reserved);
     put_le32(&out[16], h.header_tag);
+}
+
+void encode_car_file(const car_record& record, std::span<unsigned char, CAR_FILE_SIZE> out)
+{
+    encode_header(out.first<HEADER_SIZE>());
     for (std::size_t i = 0; i < RECORD_WORDS; ++i)
         put_le32(&out[HEADER_SIZE + i * WORD_SIZE], record.word[i]);
 }
 
 bool decode_car_file(std::span<const unsigned char, CAR_FILE_SIZE> in, car_record& record)
 {
-    std::array<unsigned char, CAR_FILE_SIZE> expected;
-    encode_car_file(record, expected);
-    if (!std::equal(in.begin(), in.begin() + HEADER_SIZE, expected.begin()))
+    std::array<unsigned char, HEADER_SIZE> header;
+    encode_header(header);
+    if (!std::equal(header.begin(), header.end(), in.begin()))
         return false;
     for (std::size_t i = 0; i < RECORD_WORDS; ++i)
         record.word[i] = get_le32(&in[HEADER_SIZE + i * WORD_SIZE]);

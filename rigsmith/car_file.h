@@ -70,6 +70,9 @@ inline void* record_target(car_record& record, std::int32_t offset)
 // stiffness factors) and empties both tire texts.
 void reset_car_record(car_record& record, tire_text& ftire, tire_text& rtire);
 
+// Serialises the header, the same in every car file, field by field.
+void encode_header(std::span<unsigned char, HEADER_SIZE> out);
+
 // Serialises header and record, field by field, into the file's 572 bytes.
 void encode_car_file(const car_record& record, std::span<unsigned char, CAR_FILE_SIZE> out);
 
