@@ -10,7 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "car_keys.h"
+#include "car_layout.h"
 #include "float_text.h"
 
 namespace {

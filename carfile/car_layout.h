@@ -198,7 +198,7 @@ consteval std::int32_t key_offset(std::string_view name)
 
 // ---- Static checks of the tables above ----
 
-namespace car_keys_check {
+namespace car_layout_check {
 
 consteval bool names_well_formed()
 {
@@ -268,4 +268,4 @@ static_assert(count_type(PARAM_FLOAT) == 101 && count_type(PARAM_INT) == 1 && co
               "101 float keys, num_gears, and the two tire texts");
 static_assert(key_offset("num_gears") == 264 && key_offset("fsprings2") - key_offset("fsprings1") == 48);
 
-} // namespace car_keys_check
+} // namespace car_layout_check

@@ -7,7 +7,7 @@
 //            12     4  header_reserved  integer 0
 //            16     4  header_tag       four-character code KWO! (bytes 21 4F 57 4B)
 //            20   552  car_record: 138 words; the field at record offset r
-//                      lies at file offset 20 + r (car_keys.h lists them)
+//                      lies at file offset 20 + r (car_layout.h lists them)
 //
 // Every word is little-endian: floats are IEEE 754 single precision, the one
 // integer field (num_gears) is two's complement. There is no length,

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "car_keys.h"
+#include "car_layout.h"
 #include "temp_stream.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "car_keys.h"
+#include "car_layout.h"
 
 void reset_car_record(car_record& record, tire_text& ftire, tire_text& rtire)
 {

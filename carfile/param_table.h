@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "car_file.h"
-#include "car_keys.h"
+#include "car_layout.h"
 #include "line_store.h"
 
 // One key of the compile under way: where its value goes and how the value

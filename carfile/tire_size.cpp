@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "car_keys.h"
+#include "car_layout.h"
 #include "decimal.h"
 #include "white_space.h"
 

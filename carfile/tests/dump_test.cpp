@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "car_keys.h"
+#include "car_layout.h"
 #include "compile.h"
 #include "temp_stream.h"
 
