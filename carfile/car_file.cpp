@@ -1,20 +1,16 @@
-// Record defaults and the car file writer.
+// Record defaults, the car file's encoding and its writer.
 #include "car_file.h"
 
 #include <algorithm>
 
 #include "car_layout.h"
 
-void reset_car_record(car_record& record, tire_text& ftire, tire_text& rtire)
+void reset_car_record(car_record& record)
 {
     record.word.fill(0);
-    // Grip and stiffness are factors on the tire model, so "not given" must
-    // mean unchanged (1.0), not zero grip.
-    for (std::int32_t offset :
-         {key_offset("ftire_grip"), key_offset("rtire_grip"), key_offset("ftire_stiff"), key_offset("rtire_stiff")})
-        set_record_float(record, offset, 1.0f);
-    ftire.fill('\0');
-    rtire.fill('\0');
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if (stretch.kind == stretch_kind::key_word && stretch.default_value != 0)
+            set_record_float(record, stretch.offset, stretch.default_value);
 }
 
 void encode_header(std::span<unsigned char, HEADER_SIZE> out)
@@ -49,14 +45,5 @@ bool write_car_file(std::FILE* out, const car_record& record)
 {
     std::array<unsigned char, CAR_FILE_SIZE> bytes;
     encode_car_file(record, bytes);
-    // Three blocks, as the format has always been written: the first three
-    // header words, the last two, then the record.
-    constexpr std::size_t blocks[] = {12, 8, RECORD_SIZE};
-    std::size_t at = 0;
-    for (std::size_t size : blocks) {
-        if (std::fwrite(&bytes[at], size, 1, out) != 1)
-            return false;
-        at += size;
-    }
-    return true;
+    return std::fwrite(bytes.data(), bytes.size(), 1, out) == 1;
 }

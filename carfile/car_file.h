@@ -40,35 +40,29 @@ struct car_file_header {
 inline constexpr car_file_header CAR_FILE_HEADER = {fourcc("RES0"), fourcc("CARF"), 6, 0, fourcc("KWO!")};
 
 // The record in memory: its words in host order, each holding the bit
-// pattern of a float or of a 32-bit integer. Offsets in the key table are
-// byte offsets into the record, always a multiple of WORD_SIZE.
+// pattern of a float or of a 32-bit integer. Offsets in the layout are byte
+// offsets into the record, always a multiple of WORD_SIZE.
 struct car_record {
     std::array<std::uint32_t, RECORD_WORDS> word;
 };
 
-// The ftire and rtire texts, which are converted into the record's tire size
-// fields but never written themselves. 31 characters and the zero byte.
-inline constexpr std::size_t TIRE_TEXT_LEN = 32;
-using tire_text = std::array<char, TIRE_TEXT_LEN>;
-
-inline float record_float(const car_record& record, std::int32_t offset)
+inline std::uint32_t& record_word(car_record& record, std::uint32_t offset) { return record.word[offset / WORD_SIZE]; }
+inline std::uint32_t record_word(const car_record& record, std::uint32_t offset)
 {
-    return std::bit_cast<float>(record.word[static_cast<std::size_t>(offset) / WORD_SIZE]);
+    return record.word[offset / WORD_SIZE];
+}
+inline float record_float(const car_record& record, std::uint32_t offset)
+{
+    return std::bit_cast<float>(record_word(record, offset));
+}
+inline void set_record_float(car_record& record, std::uint32_t offset, float value)
+{
+    record_word(record, offset) = std::bit_cast<std::uint32_t>(value);
 }
 
-inline void set_record_float(car_record& record, std::int32_t offset, float value)
-{
-    record.word[static_cast<std::size_t>(offset) / WORD_SIZE] = std::bit_cast<std::uint32_t>(value);
-}
-
-inline void* record_target(car_record& record, std::int32_t offset)
-{
-    return &record.word[static_cast<std::size_t>(offset) / WORD_SIZE];
-}
-
-// Gives every field its default (zero, but 1.0 for the tire grip and
-// stiffness factors) and empties both tire texts.
-void reset_car_record(car_record& record, tire_text& ftire, tire_text& rtire);
+// Gives every word its default from the layout: zero, but 1.0 for the tire
+// grip and stiffness factors.
+void reset_car_record(car_record& record);
 
 // Serialises the header, the same in every car file, field by field.
 void encode_header(std::span<unsigned char, HEADER_SIZE> out);

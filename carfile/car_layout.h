@@ -1,176 +1,316 @@
-// The car definition's keys and the record fields they set: the one
-// description of the format. The parameter table, the record defaults and
-// anything that reads a record back are derived from these tables, and the
+// The car record's layout and the definition keys: the one description of
+// the format. The record's defaults, the parameter table, the tire size
+// conversion and the dumper are all derived from the tables below, and the
 // static checks at the bottom hold them to the documented layout.
+//
+// RECORD_LAYOUT is the record front to back as offset / size / meaning, the
+// record offset r lying at file offset 20 + r. A group is a heading over the
+// words that follow it, up to the next group or reserved stretch; every
+// other entry is one stretch of the record:
+//
+//   offset  size  meaning
+//        0    56  group: body and mass, 14 words set by keys
+//       56    40  group: engine, 10 words
+//       96   104  reserved_a, 26 zero words
+//      200    68  group: drivetrain and gears, 17 words, num_gears an integer
+//      268    48  group: suspension set 1, 12 words
+//      316    48  group: suspension set 2, the same 12 words 48 bytes on
+//      364    52  group: geometry, 13 words
+//      416    40  group: tires, 6 size words set from the ftire and rtire
+//                 texts, then 4 factors that default to 1.0
+//      456    16  group: brakes, 4 words
+//      472    64  group: rolling resistance and aerodynamics, 16 words
+//      536    16  reserved_b, 4 zero words
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
 #include "car_file.h"
 
 // How a key's value text is converted; the numbers are part of the
-// parameter table's plain-data form.
+// parameter table's plain-data form. No key has the type PARAM_FLAG, which
+// the table's numbering keeps for a one-byte yes/no value.
 enum param_type : std::int32_t {
     PARAM_FLOAT = 1,  // decimal -> double -> nearest float, 4 bytes
     PARAM_INT = 2,    // decimal -> 32-bit integer, wrapping, 4 bytes
-    PARAM_FLAG = 3,   // "yes" or "true" -> 1, anything else -> 0, 1 byte
-    PARAM_STRING = 4, // the text itself, into a tire_text
+    PARAM_FLAG = 3,   // not used by any key
+    PARAM_STRING = 4, // the text itself, into a tire text
 };
 
-// A key's target: a byte offset into car_record, or one of the two tire
-// texts, which live beside the record.
-inline constexpr std::int32_t FTIRE_TEXT = -1;
-inline constexpr std::int32_t RTIRE_TEXT = -2;
+enum class stretch_kind : std::uint8_t {
+    group,     // a heading over the words that follow it
+    key_word,  // one word, set by the definition key of the same name
+    tire_word, // one word of a tire size, set from a tire text
+    reserved,  // words that are zero in every car file
+};
 
-struct car_key {
+struct record_stretch {
+    std::uint32_t offset; // in bytes from the record's start
+    std::uint32_t size;   // in bytes
+    stretch_kind kind;
+    std::string_view name;    // a key, a record field or a group heading
+    param_type type;          // of a key word: PARAM_FLOAT or PARAM_INT
+    float default_value;      // of a key word, before any line is applied
+};
+
+constexpr record_stretch group(std::uint32_t offset, std::uint32_t size, std::string_view heading)
+{
+    return {offset, size, stretch_kind::group, heading, PARAM_FLOAT, 0};
+}
+constexpr record_stretch real(std::uint32_t offset, std::string_view key, float default_value = 0)
+{
+    return {offset, WORD_SIZE, stretch_kind::key_word, key, PARAM_FLOAT, default_value};
+}
+constexpr record_stretch integer(std::uint32_t offset, std::string_view key)
+{
+    return {offset, WORD_SIZE, stretch_kind::key_word, key, PARAM_INT, 0};
+}
+constexpr record_stretch tire_word(std::uint32_t offset, std::string_view field)
+{
+    return {offset, WORD_SIZE, stretch_kind::tire_word, field, PARAM_FLOAT, 0};
+}
+constexpr record_stretch reserved(std::uint32_t offset, std::uint32_t size, std::string_view field)
+{
+    return {offset, size, stretch_kind::reserved, field, PARAM_FLOAT, 0};
+}
+
+inline constexpr auto RECORD_LAYOUT = std::to_array<record_stretch>({
+    group(0, 56, "Body and mass"),
+    real(0, "mass"),
+    real(4, "mx"),
+    real(8, "my"),
+    real(12, "mz"),
+    real(16, "width"),
+    real(20, "height"),
+    real(24, "ftrack"),
+    real(28, "rtrack"),
+    real(32, "fground_clearance1"),
+    real(36, "fground_clearance2"),
+    real(40, "rground_clearance1"),
+    real(44, "rground_clearance2"),
+    real(48, "wheelbase"),
+    real(52, "weight_distribution"),
+
+    group(56, 40, "Engine"),
+    real(56, "power_max"),
+    real(60, "power_rpm"),
+    real(64, "torque_max"),
+    real(68, "torque_rpm"),
+    real(72, "idle_speed"),
+    real(76, "redline"),
+    real(80, "engine_inertia"),
+    real(84, "engine_drag"),
+    real(88, "fuel_consumption"),
+    real(92, "fuel_capacity"),
+
+    reserved(96, 104, "reserved_a"),
+
+    group(200, 68, "Drivetrain and gears"),
+    real(200, "rear_end_ratio1"),
+    real(204, "rear_end_ratio2"),
+    real(208, "torque_balance"),
+    real(212, "fdiff_stiff"),
+    real(216, "rdiff_stiff"),
+    real(220, "cdiff_stiff"),
+    real(224, "trans_inertia"),
+    real(228, "trans_drag"),
+    real(232, "g1"),
+    real(236, "g2"),
+    real(240, "g3"),
+    real(244, "g4"),
+    real(248, "g5"),
+    real(252, "g6"),
+    real(256, "g7"),
+    real(260, "reverse_gear"),
+    integer(264, "num_gears"),
+
+    group(268, 48, "Suspension, set 1"),
+    real(268, "fsprings1"),
+    real(272, "rsprings1"),
+    real(276, "fbump1"),
+    real(280, "rbump1"),
+    real(284, "frebound1"),
+    real(288, "rrebound1"),
+    real(292, "fsway1"),
+    real(296, "rsway1"),
+    real(300, "fcamber1"),
+    real(304, "rcamber1"),
+    real(308, "ftoe1"),
+    real(312, "rtoe1"),
+
+    group(316, 48, "Suspension, set 2"),
+    real(316, "fsprings2"),
+    real(320, "rsprings2"),
+    real(324, "fbump2"),
+    real(328, "rbump2"),
+    real(332, "frebound2"),
+    real(336, "rrebound2"),
+    real(340, "fsway2"),
+    real(344, "rsway2"),
+    real(348, "fcamber2"),
+    real(352, "rcamber2"),
+    real(356, "ftoe2"),
+    real(360, "rtoe2"),
+
+    group(364, 52, "Geometry"),
+    real(364, "caster"),
+    real(368, "anti_dive"),
+    real(372, "anti_squat"),
+    real(376, "fbump_camber"),
+    real(380, "rbump_camber"),
+    real(384, "fbump_toe"),
+    real(388, "rbump_toe"),
+    real(392, "fcompliance_steer"),
+    real(396, "rcompliance_steer"),
+    real(400, "fcompliance_camber"),
+    real(404, "rcompliance_camber"),
+    real(408, "cm_height"),
+    real(412, "wheel_lock"),
+
+    group(416, 40, "Tires"),
+    tire_word(416, "ftire_width"),
+    tire_word(420, "ftire_aspect"),
+    tire_word(424, "ftire_rim"),
+    tire_word(428, "rtire_width"),
+    tire_word(432, "rtire_aspect"),
+    tire_word(436, "rtire_rim"),
+    // Grip and stiffness are factors on the tire model, so "not given"
+    // must mean unchanged, not zero grip.
+    real(440, "ftire_grip", 1.0f),
+    real(444, "rtire_grip", 1.0f),
+    real(448, "ftire_stiff", 1.0f),
+    real(452, "rtire_stiff", 1.0f),
+
+    group(456, 16, "Brakes"),
+    real(456, "fbrake1"),
+    real(460, "rbrake1"),
+    real(464, "fbrake2"),
+    real(468, "rbrake2"),
+
+    group(472, 64, "Rolling resistance and aerodynamics"),
+    real(472, "rolling_resistance"),
+    real(476, "rolling_friction"),
+    real(480, "frontal_area"),
+    real(484, "cp_height"),
+    real(488, "cp_long"),
+    real(492, "drag_coefficient"),
+    real(496, "lat_drag"),
+    real(500, "vert_drag"),
+    real(504, "front_lift"),
+    real(508, "rear_lift"),
+    real(512, "fspoiler1"),
+    real(516, "rspoiler1"),
+    real(520, "fspoiler2"),
+    real(524, "rspoiler2"),
+    real(528, "fspoiler_drag"),
+    real(532, "rspoiler_drag"),
+
+    reserved(536, 16, "reserved_b"),
+});
+
+// Where a key's value goes. The tire texts live beside the record, not in
+// it: they are converted into three tire words each and never written.
+enum class key_target : std::uint8_t {
+    record_word,
+    front_tire_text,
+    rear_tire_text,
+};
+
+// The two keys whose text is a tire size, and the first of the three
+// consecutive tire words (width, aspect ratio, rim) that it converts into.
+struct tire_key {
     std::string_view name;
-    std::int32_t offset;
-    param_type type;
+    key_target target;
+    std::string_view width_word;
 };
+
+inline constexpr std::array<tire_key, 2> TIRE_KEYS = {{
+    {"ftire", key_target::front_tire_text, "ftire_width"},
+    {"rtire", key_target::rear_tire_text, "rtire_width"},
+}};
 
 // Longest word the line parser takes as a key, its zero byte included.
 inline constexpr std::size_t KEY_LEN = 64;
 inline constexpr std::size_t KEY_COUNT = 104;
 
-// In parameter-table order, which departs from record order in places (the
-// suspension springs and dampers come before the gears, the sway bars after
-// the tire factors). Lookup takes the first match, so order is behaviour.
-inline constexpr std::array<car_key, KEY_COUNT> CAR_KEYS = {{
-    {"mass", 0, PARAM_FLOAT},
-    {"mx", 4, PARAM_FLOAT},
-    {"my", 8, PARAM_FLOAT},
-    {"mz", 12, PARAM_FLOAT},
-    {"width", 16, PARAM_FLOAT},
-    {"height", 20, PARAM_FLOAT},
-    {"wheelbase", 48, PARAM_FLOAT},
-    {"weight_distribution", 52, PARAM_FLOAT},
-    {"ftrack", 24, PARAM_FLOAT},
-    {"rtrack", 28, PARAM_FLOAT},
-    {"fground_clearance1", 32, PARAM_FLOAT},
-    {"fground_clearance2", 36, PARAM_FLOAT},
-    {"rground_clearance1", 40, PARAM_FLOAT},
-    {"rground_clearance2", 44, PARAM_FLOAT},
-    {"power_max", 56, PARAM_FLOAT},
-    {"power_rpm", 60, PARAM_FLOAT},
-    {"torque_max", 64, PARAM_FLOAT},
-    {"torque_rpm", 68, PARAM_FLOAT},
-    {"idle_speed", 72, PARAM_FLOAT},
-    {"redline", 76, PARAM_FLOAT},
-    {"engine_inertia", 80, PARAM_FLOAT},
-    {"engine_drag", 84, PARAM_FLOAT},
-    {"fuel_consumption", 88, PARAM_FLOAT},
-    {"fuel_capacity", 92, PARAM_FLOAT},
-    {"rear_end_ratio1", 200, PARAM_FLOAT},
-    {"rear_end_ratio2", 204, PARAM_FLOAT},
-    {"torque_balance", 208, PARAM_FLOAT},
-    {"fdiff_stiff", 212, PARAM_FLOAT},
-    {"rdiff_stiff", 216, PARAM_FLOAT},
-    {"cdiff_stiff", 220, PARAM_FLOAT},
-    {"trans_inertia", 224, PARAM_FLOAT},
-    {"trans_drag", 228, PARAM_FLOAT},
-    {"num_gears", 264, PARAM_INT},
-    {"fsprings1", 268, PARAM_FLOAT},
-    {"rsprings1", 272, PARAM_FLOAT},
-    {"fsprings2", 316, PARAM_FLOAT},
-    {"rsprings2", 320, PARAM_FLOAT},
-    {"fbump1", 276, PARAM_FLOAT},
-    {"rbump1", 280, PARAM_FLOAT},
-    {"fbump2", 324, PARAM_FLOAT},
-    {"rbump2", 328, PARAM_FLOAT},
-    {"frebound1", 284, PARAM_FLOAT},
-    {"rrebound1", 288, PARAM_FLOAT},
-    {"frebound2", 332, PARAM_FLOAT},
-    {"rrebound2", 336, PARAM_FLOAT},
-    {"g1", 232, PARAM_FLOAT},
-    {"g2", 236, PARAM_FLOAT},
-    {"g3", 240, PARAM_FLOAT},
-    {"g4", 244, PARAM_FLOAT},
-    {"g5", 248, PARAM_FLOAT},
-    {"g6", 252, PARAM_FLOAT},
-    {"g7", 256, PARAM_FLOAT},
-    {"reverse_gear", 260, PARAM_FLOAT},
-    {"ftire_grip", 440, PARAM_FLOAT},
-    {"rtire_grip", 444, PARAM_FLOAT},
-    {"ftire_stiff", 448, PARAM_FLOAT},
-    {"rtire_stiff", 452, PARAM_FLOAT},
-    {"fsway1", 292, PARAM_FLOAT},
-    {"rsway1", 296, PARAM_FLOAT},
-    {"fsway2", 340, PARAM_FLOAT},
-    {"rsway2", 344, PARAM_FLOAT},
-    {"fcamber1", 300, PARAM_FLOAT},
-    {"rcamber1", 304, PARAM_FLOAT},
-    {"fcamber2", 348, PARAM_FLOAT},
-    {"rcamber2", 352, PARAM_FLOAT},
-    {"ftoe1", 308, PARAM_FLOAT},
-    {"rtoe1", 312, PARAM_FLOAT},
-    {"ftoe2", 356, PARAM_FLOAT},
-    {"rtoe2", 360, PARAM_FLOAT},
-    {"caster", 364, PARAM_FLOAT},
-    {"anti_dive", 368, PARAM_FLOAT},
-    {"anti_squat", 372, PARAM_FLOAT},
-    {"fbump_camber", 376, PARAM_FLOAT},
-    {"rbump_camber", 380, PARAM_FLOAT},
-    {"fbump_toe", 384, PARAM_FLOAT},
-    {"rbump_toe", 388, PARAM_FLOAT},
-    {"fcompliance_steer", 392, PARAM_FLOAT},
-    {"rcompliance_steer", 396, PARAM_FLOAT},
-    {"fcompliance_camber", 400, PARAM_FLOAT},
-    {"rcompliance_camber", 404, PARAM_FLOAT},
-    {"cm_height", 408, PARAM_FLOAT},
-    {"wheel_lock", 412, PARAM_FLOAT},
-    {"ftire", FTIRE_TEXT, PARAM_STRING},
-    {"rtire", RTIRE_TEXT, PARAM_STRING},
-    {"fbrake1", 456, PARAM_FLOAT},
-    {"rbrake1", 460, PARAM_FLOAT},
-    {"fbrake2", 464, PARAM_FLOAT},
-    {"rbrake2", 468, PARAM_FLOAT},
-    {"rolling_resistance", 472, PARAM_FLOAT},
-    {"rolling_friction", 476, PARAM_FLOAT},
-    {"frontal_area", 480, PARAM_FLOAT},
-    {"drag_coefficient", 492, PARAM_FLOAT},
-    {"cp_height", 484, PARAM_FLOAT},
-    {"cp_long", 488, PARAM_FLOAT},
-    {"lat_drag", 496, PARAM_FLOAT},
-    {"vert_drag", 500, PARAM_FLOAT},
-    {"front_lift", 504, PARAM_FLOAT},
-    {"rear_lift", 508, PARAM_FLOAT},
-    {"fspoiler1", 512, PARAM_FLOAT},
-    {"rspoiler1", 516, PARAM_FLOAT},
-    {"fspoiler2", 520, PARAM_FLOAT},
-    {"rspoiler2", 524, PARAM_FLOAT},
-    {"fspoiler_drag", 528, PARAM_FLOAT},
-    {"rspoiler_drag", 532, PARAM_FLOAT},
-}};
-
-// Record fields that no key names: the tire sizes, set from the two tire
-// texts after all lines are applied, and the stretches that stay zero.
-struct unkeyed_field {
-    std::string_view name;
-    std::int32_t offset;
-    std::int32_t width;
+// The keys in parameter-table order, which departs from record order in
+// places (the suspension springs and dampers come before the gears, the sway
+// bars after the tire factors).
+inline constexpr std::array<std::string_view, KEY_COUNT> PARAM_ORDER = {
+    "mass", "mx", "my", "mz", "width", "height", "wheelbase", "weight_distribution", "ftrack",
+    "rtrack", "fground_clearance1", "fground_clearance2", "rground_clearance1",
+    "rground_clearance2", "power_max", "power_rpm", "torque_max", "torque_rpm", "idle_speed",
+    "redline", "engine_inertia", "engine_drag", "fuel_consumption", "fuel_capacity",
+    "rear_end_ratio1", "rear_end_ratio2", "torque_balance", "fdiff_stiff", "rdiff_stiff",
+    "cdiff_stiff", "trans_inertia", "trans_drag", "num_gears", "fsprings1", "rsprings1",
+    "fsprings2", "rsprings2", "fbump1", "rbump1", "fbump2", "rbump2", "frebound1", "rrebound1",
+    "frebound2", "rrebound2", "g1", "g2", "g3", "g4", "g5", "g6", "g7", "reverse_gear",
+    "ftire_grip", "rtire_grip", "ftire_stiff", "rtire_stiff", "fsway1", "rsway1", "fsway2",
+    "rsway2", "fcamber1", "rcamber1", "fcamber2", "rcamber2", "ftoe1", "rtoe1", "ftoe2", "rtoe2",
+    "caster", "anti_dive", "anti_squat", "fbump_camber", "rbump_camber", "fbump_toe", "rbump_toe",
+    "fcompliance_steer", "rcompliance_steer", "fcompliance_camber", "rcompliance_camber",
+    "cm_height", "wheel_lock", "ftire", "rtire", "fbrake1", "rbrake1", "fbrake2", "rbrake2",
+    "rolling_resistance", "rolling_friction", "frontal_area", "drag_coefficient", "cp_height",
+    "cp_long", "lat_drag", "vert_drag", "front_lift", "rear_lift", "fspoiler1", "rspoiler1",
+    "fspoiler2", "rspoiler2", "fspoiler_drag", "rspoiler_drag",
 };
 
-inline constexpr std::int32_t FTIRE_WIDTH = 416;
-inline constexpr std::int32_t FTIRE_ASPECT = 420;
-inline constexpr std::int32_t FTIRE_RIM = 424;
-inline constexpr std::int32_t RTIRE_WIDTH = 428;
-inline constexpr std::int32_t RTIRE_ASPECT = 432;
-inline constexpr std::int32_t RTIRE_RIM = 436;
-inline constexpr std::int32_t RESERVED_A = 96;
-inline constexpr std::int32_t RESERVED_B = 536;
+// ---- Derived from the tables above ----
 
-inline constexpr std::array<unkeyed_field, 8> UNKEYED_FIELDS = {{
-    {"reserved_a", RESERVED_A, 104},
-    {"ftire_width", FTIRE_WIDTH, 4},
-    {"ftire_aspect", FTIRE_ASPECT, 4},
-    {"ftire_rim", FTIRE_RIM, 4},
-    {"rtire_width", RTIRE_WIDTH, 4},
-    {"rtire_aspect", RTIRE_ASPECT, 4},
-    {"rtire_rim", RTIRE_RIM, 4},
-    {"reserved_b", RESERVED_B, 16},
-}};
+// The record offset of the word stretch `name` (a key word or a tire word);
+// fails to compile for any other name.
+consteval std::uint32_t word_offset(std::string_view name)
+{
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if (stretch.name == name && (stretch.kind == stretch_kind::key_word || stretch.kind == stretch_kind::tire_word))
+            return stretch.offset;
+    throw "no record word of that name";
+}
+
+// One key as the parser and the checks see it. For a record word, `offset`
+// is the word the value goes to; for a tire text, the first of the three
+// tire words its size converts into.
+struct car_key {
+    std::string_view name;
+    key_target target;
+    std::uint32_t offset;
+    param_type type;
+};
+
+consteval car_key key_named(std::string_view name)
+{
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if (stretch.kind == stretch_kind::key_word && stretch.name == name)
+            return {name, key_target::record_word, stretch.offset, stretch.type};
+    for (const tire_key& tire : TIRE_KEYS)
+        if (tire.name == name)
+            return {name, tire.target, word_offset(tire.width_word), PARAM_STRING};
+    throw "no key of that name";
+}
+
+// The keys in parameter-table order.
+inline constexpr std::array<car_key, KEY_COUNT> CAR_KEYS = []() consteval {
+    std::array<car_key, KEY_COUNT> keys{};
+    for (std::size_t i = 0; i < KEY_COUNT; ++i)
+        keys[i] = key_named(PARAM_ORDER[i]);
+    return keys;
+}();
+
+// The record offset of the key `name`'s word; fails to compile for a name
+// that is not a record key.
+consteval std::uint32_t key_offset(std::string_view name)
+{
+    car_key key = key_named(name);
+    if (key.target != key_target::record_word)
+        throw "not a record key";
+    return key.offset;
+}
+
+inline constexpr std::uint32_t FTIRE_WIDTH = word_offset("ftire_width");
+inline constexpr std::uint32_t RTIRE_WIDTH = word_offset("rtire_width");
 
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -186,70 +326,97 @@ constexpr bool equal_ignoring_case(std::string_view a, std::string_view b)
     return true;
 }
 
-// The record offset of the key `name`; fails to compile for a name that is
-// not a record key.
-consteval std::int32_t key_offset(std::string_view name)
-{
-    for (const car_key& key : CAR_KEYS)
-        if (key.name == name && key.offset >= 0)
-            return key.offset;
-    throw "no record key of that name";
-}
-
 // ---- Static checks of the tables above ----
 
 namespace car_layout_check {
 
+consteval bool key_name_well_formed(std::string_view name)
+{
+    if (name.empty() || name.size() >= KEY_LEN)
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
 consteval bool names_well_formed()
 {
-    for (const car_key& key : CAR_KEYS) {
-        if (key.name.empty() || key.name.size() >= KEY_LEN)
+    for (const car_key& key : CAR_KEYS)
+        if (!key_name_well_formed(key.name))
             return false;
-        for (char c : key.name)
-            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-                return false;
-    }
     return true;
 }
 
+// Keys, record fields and tire keys: no two may match the same word.
 consteval bool names_unique_ignoring_case()
 {
-    for (std::size_t i = 0; i < CAR_KEYS.size(); ++i)
-        for (std::size_t j = i + 1; j < CAR_KEYS.size(); ++j)
-            if (equal_ignoring_case(CAR_KEYS[i].name, CAR_KEYS[j].name))
-                return false;
-    for (const unkeyed_field& field : UNKEYED_FIELDS)
-        for (const car_key& key : CAR_KEYS)
-            if (equal_ignoring_case(field.name, key.name))
+    std::array<std::string_view, RECORD_LAYOUT.size() + TIRE_KEYS.size()> names{};
+    std::size_t count = 0;
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if (stretch.kind != stretch_kind::group)
+            names[count++] = stretch.name;
+    for (const tire_key& tire : TIRE_KEYS)
+        names[count++] = tire.name;
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = i + 1; j < count; ++j)
+            if (equal_ignoring_case(names[i], names[j]))
                 return false;
     return true;
 }
 
-// Every word of the record belongs to exactly one field: no overlaps, no
-// gaps, nothing outside the record, every offset on a word boundary.
-consteval bool fields_tile_the_record()
+// The layout runs front to back without gaps or overlaps: groups and
+// reserved stretches tile the record, and the words after each group tile
+// that group, one word each, on word boundaries.
+consteval bool layout_tiles_the_record()
 {
-    std::array<int, RECORD_WORDS> owners{};
-    auto claim = [&owners](std::int32_t offset, std::int32_t width) {
-        if (offset < 0 || width <= 0 || offset % 4 != 0 || width % 4 != 0 ||
-            static_cast<std::size_t>(offset + width) > RECORD_SIZE)
+    std::uint32_t at = 0;        // where the next stretch must start
+    std::uint32_t group_end = 0; // end of the group being filled, or `at` outside one
+    for (const record_stretch& stretch : RECORD_LAYOUT) {
+        if (stretch.offset != at || stretch.size == 0 || stretch.size % WORD_SIZE != 0)
             return false;
-        for (std::int32_t at = offset; at < offset + width; at += 4)
-            ++owners[static_cast<std::size_t>(at) / WORD_SIZE];
-        return true;
-    };
-    for (const car_key& key : CAR_KEYS) {
-        bool in_record = key.type != PARAM_STRING;
-        if (in_record ? !claim(key.offset, 4) : (key.offset != FTIRE_TEXT && key.offset != RTIRE_TEXT))
-            return false;
+        if (stretch.kind == stretch_kind::group) {
+            if (at != group_end)
+                return false; // a group inside a group
+            group_end = at + stretch.size;
+            continue;
+        }
+        bool word = stretch.kind == stretch_kind::key_word || stretch.kind == stretch_kind::tire_word;
+        if (word != (at < group_end) || (word && stretch.size != WORD_SIZE))
+            return false; // words belong to groups, reserved stretches do not
+        at += stretch.size;
+        if (!word)
+            group_end = at;
     }
-    for (const unkeyed_field& field : UNKEYED_FIELDS)
-        if (!claim(field.offset, field.width))
-            return false;
-    for (int owner_count : owners)
-        if (owner_count != 1)
-            return false;
-    return true;
+    return at == RECORD_SIZE && group_end == RECORD_SIZE;
+}
+
+// Every key of the layout and every tire key appears in PARAM_ORDER once.
+consteval bool param_order_holds_every_key_once()
+{
+    std::size_t keys = TIRE_KEYS.size();
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        keys += stretch.kind == stretch_kind::key_word;
+    for (std::size_t i = 0; i < KEY_COUNT; ++i)
+        for (std::size_t j = i + 1; j < KEY_COUNT; ++j)
+            if (PARAM_ORDER[i] == PARAM_ORDER[j])
+                return false;
+    return keys == KEY_COUNT;
+}
+
+// A tire size is three consecutive tire words: width, aspect ratio, rim.
+consteval bool tire_words_follow_their_keys()
+{
+    for (const tire_key& tire : TIRE_KEYS) {
+        std::string_view prefix = tire.name;
+        std::uint32_t width = word_offset(tire.width_word);
+        for (const record_stretch& stretch : RECORD_LAYOUT)
+            if (stretch.kind == stretch_kind::tire_word && stretch.name.substr(0, prefix.size()) == prefix &&
+                (stretch.offset < width || stretch.offset >= width + 3 * WORD_SIZE))
+                return false;
+    }
+    return word_offset("ftire_aspect") == FTIRE_WIDTH + 4 && word_offset("ftire_rim") == FTIRE_WIDTH + 8 &&
+           word_offset("rtire_aspect") == RTIRE_WIDTH + 4 && word_offset("rtire_rim") == RTIRE_WIDTH + 8;
 }
 
 consteval int count_type(param_type type)
@@ -260,12 +427,25 @@ consteval int count_type(param_type type)
     return count;
 }
 
+// Only floats default to anything but zero: an integer word holds its
+// default's bit pattern as a float would not.
+consteval bool defaults_are_plain()
+{
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if (stretch.default_value != 0 && (stretch.kind != stretch_kind::key_word || stretch.type != PARAM_FLOAT))
+            return false;
+    return true;
+}
+
 static_assert(names_well_formed(), "key names are lower-case words shorter than KEY_LEN");
-static_assert(names_unique_ignoring_case(), "two keys would match the same word");
-static_assert(fields_tile_the_record(), "record fields must cover the 552 bytes exactly once");
+static_assert(names_unique_ignoring_case(), "two names would match the same word");
+static_assert(layout_tiles_the_record(), "the layout must cover the 552 bytes once, front to back");
+static_assert(param_order_holds_every_key_once(), "the parameter table lists every key exactly once");
+static_assert(tire_words_follow_their_keys());
 static_assert(count_type(PARAM_FLOAT) == 101 && count_type(PARAM_INT) == 1 && count_type(PARAM_STRING) == 2 &&
                   count_type(PARAM_FLAG) == 0,
               "101 float keys, num_gears, and the two tire texts");
+static_assert(defaults_are_plain());
 static_assert(key_offset("num_gears") == 264 && key_offset("fsprings2") - key_offset("fsprings1") == 48);
 
 } // namespace car_layout_check

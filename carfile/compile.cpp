@@ -6,9 +6,11 @@
 
 bool compile_lines(const line_store& store, car_record& record, std::FILE* report)
 {
-    tire_text ftire;
-    tire_text rtire;
-    reset_car_record(record, ftire, rtire);
+    // The tire texts start empty, so a definition without a tire size
+    // fails its conversion with empty parentheses.
+    tire_text ftire{};
+    tire_text rtire{};
+    reset_car_record(record);
     // The table points into this record and these texts, so it lives no
     // longer than they do.
     param_table table;

@@ -1,58 +1,45 @@
 // Writes a definition text from a car record.
 //
-// The order comes from the record: keys in offset order, which runs body,
-// engine, drivetrain, the two suspension sets, geometry, tires, brakes and
-// aerodynamics, each group under a comment heading.
+// The text follows the record layout front to back: each group under a
+// comment heading, its keys in offset order, and each tire size where its
+// first tire word lies.
 #include "dump.h"
 
 #include <algorithm>
-#include <array>
 #include <cinttypes>
 #include <cstdio>
 
 #include "car_layout.h"
 #include "float_text.h"
+#include "tire_size.h"
 
 namespace {
 
-struct key_group {
-    const char* heading;
-    std::int32_t end; // first record offset past the group
-};
-
-constexpr std::array<key_group, 9> GROUPS = {{
-    {"Body and mass", 56},
-    {"Engine", 96},
-    {"Drivetrain and gears", 268},
-    {"Suspension, set 1", 316},
-    {"Suspension, set 2", 364},
-    {"Geometry", 416},
-    {"Tires", 456},
-    {"Brakes", 472},
-    {"Rolling resistance and aerodynamics", 536},
-}};
-
-consteval bool groups_hold_every_key()
-{
-    for (std::size_t i = 1; i < GROUPS.size(); ++i)
-        if (GROUPS[i].end <= GROUPS[i - 1].end)
-            return false;
-    for (const car_key& key : CAR_KEYS)
-        if (key.offset >= GROUPS.back().end)
-            return false;
-    return GROUPS[6].end - 40 == FTIRE_WIDTH; // the tire group starts at the tire sizes
-}
-static_assert(groups_hold_every_key());
-
-// Keys start in this column, values after the widest key and a space.
+// Keys start in the first column, values after the widest key and a space.
 constexpr std::size_t VALUE_COLUMN = 20;
 
-void append_line(std::string& text, std::string_view key, const char* value)
+void append_line(std::string& text, std::string_view key, std::string_view value)
 {
     text.append(key);
     text.append(VALUE_COLUMN - std::min(key.size(), VALUE_COLUMN - 1), ' ');
     text.append(value);
     text.push_back('\n');
+}
+
+// No definition can set a reserved word, so one that is not zero cannot be
+// reproduced.
+bool reserved_words_are_zero(const car_record& record, std::string& problem)
+{
+    for (const record_stretch& stretch : RECORD_LAYOUT) {
+        if (stretch.kind != stretch_kind::reserved)
+            continue;
+        for (std::uint32_t at = stretch.offset; at < stretch.offset + stretch.size; at += WORD_SIZE)
+            if (record_word(record, at) != 0) {
+                problem = "reserved word at file offset " + std::to_string(HEADER_SIZE + at) + " is not zero";
+                return false;
+            }
+    }
+    return true;
 }
 
 bool number(float value, number_reader reader, std::string_view field, number_text& out, std::string& problem)
@@ -63,22 +50,66 @@ bool number(float value, number_reader reader, std::string_view field, number_te
     return false;
 }
 
-// "W/A RR" from the three tire size fields starting at `width_offset`.
-bool tire_size(const car_record& record, std::string_view key, std::int32_t width_offset, std::string& out,
-               std::string& problem)
+// "W/A RR" from the three tire words of `key`.
+bool tire_size(const car_record& record, const car_key& key, std::string& out, std::string& problem)
 {
     static constexpr const char* parts[] = {"_width", "_aspect", "_rim"};
     std::array<number_text, 3> texts;
-    for (std::size_t i = 0; i < 3; ++i)
-        if (!number(record_float(record, width_offset + static_cast<std::int32_t>(4 * i)), number_reader::tire,
-                    std::string(key) + parts[i], texts[i], problem))
+    for (std::uint32_t i = 0; i < 3; ++i)
+        if (!number(record_float(record, key.offset + i * WORD_SIZE), number_reader::tire,
+                    std::string(key.name) + parts[i], texts[i], problem))
             return false;
     out = std::string(texts[0].data()) + "/" + texts[1].data() + " R" + texts[2].data();
     // The value is read with its line end, and a tire text keeps 31 characters.
     if (out.size() + 1 > TIRE_TEXT_LEN - 1) {
-        problem = std::string(key) + " size " + out + " needs more than " + std::to_string(TIRE_TEXT_LEN - 1) +
+        problem = std::string(key.name) + " size " + out + " needs more than " + std::to_string(TIRE_TEXT_LEN - 1) +
                   " characters";
         return false;
+    }
+    return true;
+}
+
+bool append_key_word(const car_record& record, const record_stretch& word, std::string& text, std::string& problem)
+{
+    if (word.type == PARAM_INT) {
+        char value[16];
+        std::snprintf(value, sizeof value, "%" PRId32, static_cast<std::int32_t>(record_word(record, word.offset)));
+        append_line(text, word.name, value);
+        return true;
+    }
+    number_text value;
+    if (!number(record_float(record, word.offset), number_reader::key, word.name, value, problem))
+        return false;
+    append_line(text, word.name, value.data());
+    return true;
+}
+
+// A tire size is written once, where its first word lies.
+bool append_tire_word(const car_record& record, const record_stretch& word, std::string& text, std::string& problem)
+{
+    for (const car_key& key : CAR_KEYS) {
+        if (key.target == key_target::record_word || key.offset != word.offset)
+            continue;
+        std::string size;
+        if (!tire_size(record, key, size, problem))
+            return false;
+        append_line(text, key.name, size);
+    }
+    return true;
+}
+
+bool append_stretch(const car_record& record, const record_stretch& stretch, std::string& text, std::string& problem)
+{
+    switch (stretch.kind) {
+    case stretch_kind::group:
+        text.append("\n; ---- ").append(stretch.name).append(" ----\n");
+        return true;
+    case stretch_kind::key_word:
+        return append_key_word(record, stretch, text, problem);
+    case stretch_kind::tire_word:
+        return append_tire_word(record, stretch, text, problem);
+    case stretch_kind::reserved:
+        return true;
     }
     return true;
 }
@@ -87,56 +118,11 @@ bool tire_size(const car_record& record, std::string_view key, std::int32_t widt
 
 bool dump_definition(const car_record& record, std::string& text, std::string& problem)
 {
-    for (const unkeyed_field& field : UNKEYED_FIELDS) {
-        if (field.name.rfind("reserved", 0) != 0)
-            continue;
-        for (std::int32_t at = field.offset; at < field.offset + field.width; at += 4)
-            if (record.word[static_cast<std::size_t>(at) / WORD_SIZE] != 0) {
-                char where[80];
-                std::snprintf(where, sizeof where, "reserved word at file offset %d is not zero",
-                              static_cast<int>(HEADER_SIZE) + at);
-                problem = where;
-                return false;
-            }
-    }
-
-    std::array<const car_key*, KEY_COUNT> by_offset;
-    for (std::size_t i = 0; i < KEY_COUNT; ++i)
-        by_offset[i] = &CAR_KEYS[i];
-    std::sort(by_offset.begin(), by_offset.end(),
-              [](const car_key* a, const car_key* b) { return a->offset < b->offset; });
-
+    if (!reserved_words_are_zero(record, problem))
+        return false;
     text += "; Car definition written by rigdump. Compile with: rigsmith <this file> <car.cf>\n";
-    std::int32_t group_start = 0;
-    for (const key_group& group : GROUPS) {
-        text += "\n; ---- ";
-        text += group.heading;
-        text += " ----\n";
-        if (group_start == FTIRE_WIDTH) {
-            std::string size;
-            if (!tire_size(record, "ftire", FTIRE_WIDTH, size, problem))
-                return false;
-            append_line(text, "ftire", size.c_str());
-            if (!tire_size(record, "rtire", RTIRE_WIDTH, size, problem))
-                return false;
-            append_line(text, "rtire", size.c_str());
-        }
-        for (const car_key* key : by_offset) {
-            if (key->offset < group_start || key->offset >= group.end)
-                continue;
-            if (key->type == PARAM_INT) {
-                char value[16];
-                std::snprintf(value, sizeof value, "%" PRId32,
-                              static_cast<std::int32_t>(record.word[static_cast<std::size_t>(key->offset) / WORD_SIZE]));
-                append_line(text, key->name, value);
-                continue;
-            }
-            number_text value;
-            if (!number(record_float(record, key->offset), number_reader::key, key->name, value, problem))
-                return false;
-            append_line(text, key->name, value.data());
-        }
-        group_start = group.end;
-    }
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if (!append_stretch(record, stretch, text, problem))
+            return false;
     return true;
 }

@@ -9,10 +9,6 @@
 
 namespace {
 
-
-// Walks the table for `key`, a zero-terminated word already in lower case
-// like every name in the table, so each entry costs plain byte comparisons
-// and most are passed over at their first two bytes.
 std::uint16_t first_two(const char* text)
 {
     std::uint16_t two;
@@ -20,6 +16,9 @@ std::uint16_t first_two(const char* text)
     return two;
 }
 
+// Walks the table for `key`, a zero-terminated word already in lower case
+// like every name in the table, so each entry costs plain byte comparisons
+// and most are passed over at their first two bytes.
 const param_desc* find_param(const param_desc* table, const char* key)
 {
     const std::uint16_t wanted = first_two(key);
@@ -42,9 +41,6 @@ void store_value(const param_desc& entry, std::string_view value)
         std::memcpy(entry.target, &number, sizeof number);
         break;
     }
-    case PARAM_FLAG:
-        *static_cast<unsigned char*>(entry.target) = parse_flag(value);
-        break;
     case PARAM_STRING: {
         // Cut to what the tire text holds: only the start of a tire size is
         // ever read, and the text must never reach into its neighbour.
@@ -57,16 +53,26 @@ void store_value(const param_desc& entry, std::string_view value)
     }
 }
 
+void* key_target_in(const car_key& key, car_record& record, tire_text& ftire, tire_text& rtire)
+{
+    switch (key.target) {
+    case key_target::record_word:
+        return &record_word(record, key.offset);
+    case key_target::front_tire_text:
+        return ftire.data();
+    case key_target::rear_tire_text:
+        return rtire.data();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void build_param_table(param_table& table, car_record& record, tire_text& ftire, tire_text& rtire)
 {
     for (std::size_t i = 0; i < CAR_KEYS.size(); ++i) {
         const car_key& key = CAR_KEYS[i];
-        void* target = key.offset == FTIRE_TEXT   ? static_cast<void*>(ftire.data())
-                       : key.offset == RTIRE_TEXT ? static_cast<void*>(rtire.data())
-                                                  : record_target(record, key.offset);
-        table[i] = {key.name.data(), target, key.type};
+        table[i] = {key.name.data(), key_target_in(key, record, ftire, rtire), key.type};
     }
     table[CAR_KEYS.size()] = {nullptr, nullptr, 0};
 }
@@ -107,11 +113,6 @@ bool parse_line(const param_desc* table, const char* line)
         return false;
     store_value(*entry, value);
     return true;
-}
-
-unsigned char parse_flag(std::string_view text)
-{
-    return equal_ignoring_case(text, "yes") || equal_ignoring_case(text, "true") ? 1 : 0;
 }
 
 bool parse_all_lines(const param_desc* table, const line_store& store, std::FILE* report)

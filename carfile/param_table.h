@@ -5,11 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <string_view>
 
 #include "car_file.h"
 #include "car_layout.h"
 #include "line_store.h"
+#include "tire_size.h"
 
 // One key of the compile under way: where its value goes and how the value
 // text is converted (a param_type). The name is in lower case, as every key
@@ -35,9 +35,6 @@ void build_param_table(param_table& table, car_record& record, tire_text& ftire,
 // ASCII case. False, with nothing stored, when the line has no word, no such
 // space, or a key that no entry names.
 bool parse_line(const param_desc* table, const char* line);
-
-// 1 when the whole text is "yes" or "true", ignoring case, else 0.
-unsigned char parse_flag(std::string_view text);
 
 // Applies the stored lines in order. At the first that fails, writes
 // "rigsmith: line N: can't parse TEXT" to `report` and returns false; N

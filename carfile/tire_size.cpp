@@ -9,20 +9,20 @@
 
 namespace {
 
-
-bool convert_one(car_record& record, const tire_text& text, const char* key, const std::int32_t (&offsets)[3],
-                 std::FILE* report)
+// Reads `text` into the three tire words of `key`, which start at its offset.
+bool convert_one(car_record& record, const tire_text& text, const car_key& key, std::FILE* report)
 {
     float width = 0;
     float aspect = 0;
     float rim = 0;
     if (!read_tire_size(text.data(), width, aspect, rim)) {
-        std::fprintf(report, "rigsmith: bad %s (%s)\n", key, text.data());
+        std::fprintf(report, "rigsmith: bad %.*s (%s)\n", static_cast<int>(key.name.size()), key.name.data(),
+                     text.data());
         return false;
     }
-    set_record_float(record, offsets[0], width);
-    set_record_float(record, offsets[1], aspect);
-    set_record_float(record, offsets[2], rim);
+    set_record_float(record, key.offset, width);
+    set_record_float(record, key.offset + 4, aspect);
+    set_record_float(record, key.offset + 8, rim);
     return true;
 }
 
@@ -47,6 +47,5 @@ bool read_tire_size(const char* text, float& width, float& aspect, float& rim)
 
 bool convert_tire_sizes(car_record& record, const tire_text& ftire, const tire_text& rtire, std::FILE* report)
 {
-    return convert_one(record, ftire, "ftire", {FTIRE_WIDTH, FTIRE_ASPECT, FTIRE_RIM}, report) &&
-           convert_one(record, rtire, "rtire", {RTIRE_WIDTH, RTIRE_ASPECT, RTIRE_RIM}, report);
+    return convert_one(record, ftire, key_named("ftire"), report) && convert_one(record, rtire, key_named("rtire"), report);
 }

@@ -65,6 +65,17 @@ std::filesystem::path program(const std::string& name, const char* built)
     return chosen != nullptr && *chosen != '\0' ? chosen : built;
 }
 
+const std::string CAR_FILE_HEADER("\x30\x53\x45\x52\x46\x52\x41\x43\x06\x00\x00\x00\x00\x00\x00\x00\x21\x4F\x57\x4B",
+                                  20);
+
+std::string default_car_file()
+{
+    std::string bytes = CAR_FILE_HEADER + std::string(552, '\0');
+    for (std::size_t offset : {460u, 464u, 468u, 472u})
+        bytes.replace(offset, 4, std::string("\x00\x00\x80\x3F", 4));
+    return bytes;
+}
+
 std::string seeded_bytes(std::size_t size, std::uint64_t seed)
 {
     // splitmix64: good enough to make every offset of a file distinct.

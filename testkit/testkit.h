@@ -68,6 +68,13 @@ std::string plain_lines(const std::string& text);
 // program), else `built`, the path the build system gave.
 std::filesystem::path program(const std::string& name, const char* built);
 
+// The car file as its documentation gives it, written out by hand so that
+// tests do not take it from the code they test: the 20 header bytes, and a
+// whole car file with every word at its default (zero, but 1.0 for the four
+// tire factors at file offsets 460 to 475).
+extern const std::string CAR_FILE_HEADER;
+std::string default_car_file();
+
 // Seeded, fast, reproducible bytes for large test inputs.
 std::string seeded_bytes(std::size_t size, std::uint64_t seed);
 

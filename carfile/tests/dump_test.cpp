@@ -37,8 +37,7 @@ std::optional<std::array<unsigned char, CAR_FILE_SIZE>> compile(const std::strin
 car_record default_record()
 {
     car_record record;
-    tire_text ftire, rtire;
-    reset_car_record(record, ftire, rtire);
+    reset_car_record(record);
     return record;
 }
 
@@ -75,12 +74,13 @@ TEST(DumpDefinition, CompilesBackToTheSameBytes)
         car_record record = i == 0 ? default_record() : car_record{};
         if (i != 0) {
             record.word.fill(0);
-            for (const car_key& key : CAR_KEYS)
-                if (key.type == PARAM_FLOAT)
-                    set_record_float(record, key.offset, random_float(random));
-            record.word[key_offset("num_gears") / 4] = static_cast<std::uint32_t>(random());
-            for (std::int32_t offset : {FTIRE_WIDTH, FTIRE_ASPECT, FTIRE_RIM, RTIRE_WIDTH, RTIRE_ASPECT, RTIRE_RIM})
-                set_record_float(record, offset, random_tire_number(random));
+            for (const record_stretch& word : RECORD_LAYOUT) {
+                if (word.kind == stretch_kind::tire_word)
+                    set_record_float(record, word.offset, random_tire_number(random));
+                else if (word.kind == stretch_kind::key_word && word.type == PARAM_FLOAT)
+                    set_record_float(record, word.offset, random_float(random));
+            }
+            record_word(record, key_offset("num_gears")) = static_cast<std::uint32_t>(random());
         }
         std::string text;
         std::string problem;
@@ -107,19 +107,19 @@ TEST(DumpDefinition, RefusesWhatNoTextCanReproduce)
         void (*spoil)(car_record&);
         std::string problem;
     } cases[] = {
-        {"first reserved word", [](car_record& r) { r.word[RESERVED_A / 4] = 1; },
+        {"first reserved word", [](car_record& r) { record_word(r, 96) = 1; },
          "reserved word at file offset 116 is not zero"},
         {"last reserved word", [](car_record& r) { r.word[RECORD_WORDS - 1] = 0x80000000u; },
          "reserved word at file offset 568 is not zero"},
         {"NaN in a key", [](car_record& r) { set_record_float(r, key_offset("drag_coefficient"), nan); },
          "drag_coefficient is not a number (NaN), which no definition can give"},
-        {"NaN in a tire size", [](car_record& r) { set_record_float(r, RTIRE_RIM, -nan); },
+        {"NaN in a tire size", [](car_record& r) { set_record_float(r, word_offset("rtire_rim"), -nan); },
          "rtire_rim is not a number (NaN), which no definition can give"},
         {"tire size too long",
          [](car_record& r) {
              set_record_float(r, FTIRE_WIDTH, 1.1754944e-38f);
-             set_record_float(r, FTIRE_ASPECT, -3.4028235e38f);
-             set_record_float(r, FTIRE_RIM, 1.2345678f);
+             set_record_float(r, word_offset("ftire_aspect"), -3.4028235e38f);
+             set_record_float(r, word_offset("ftire_rim"), 1.2345678f);
          },
          "ftire size 11754944e-45/-34028235e31 R1.2345678 needs more than 31 characters"},
     };
@@ -138,8 +138,8 @@ TEST(DumpDefinition, FitsTheLongestTireSizeThatATextHolds)
     // 30 characters and the line end: exactly what a tire text keeps.
     car_record record = default_record();
     set_record_float(record, FTIRE_WIDTH, 1.2345678e-20f);  // "12345678e-27", 12
-    set_record_float(record, FTIRE_ASPECT, 1.2345678e-21f); // "12345678e-28", 12
-    set_record_float(record, FTIRE_RIM, 1.5f);              // " R1.5"
+    set_record_float(record, word_offset("ftire_aspect"), 1.2345678e-21f); // "12345678e-28", 12
+    set_record_float(record, word_offset("ftire_rim"), 1.5f);              // " R1.5"
     std::string text;
     std::string problem;
     ASSERT_TRUE(dump_definition(record, text, problem)) << problem;

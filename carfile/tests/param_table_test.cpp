@@ -14,13 +14,13 @@ namespace {
 // One compile's record and tire texts with a table pointing into them.
 struct compile_fixture {
     car_record record;
-    tire_text ftire;
-    tire_text rtire;
+    tire_text ftire{};
+    tire_text rtire{};
     param_table table;
 
     compile_fixture()
     {
-        reset_car_record(record, ftire, rtire);
+        reset_car_record(record);
         build_param_table(table, record, ftire, rtire);
     }
     float value(std::string_view key) const
@@ -42,9 +42,9 @@ TEST(ParamTable, PointsEveryKeyAtItsOwnTargetAndEndsWithAZeroEntry)
         const param_desc& entry = f.table[i];
         EXPECT_STREQ(entry.name, std::string(CAR_KEYS[i].name).c_str());
         EXPECT_EQ(entry.type, CAR_KEYS[i].type);
-        void* expected = CAR_KEYS[i].offset == FTIRE_TEXT   ? static_cast<void*>(f.ftire.data())
-                         : CAR_KEYS[i].offset == RTIRE_TEXT ? static_cast<void*>(f.rtire.data())
-                                                            : base + CAR_KEYS[i].offset;
+        void* expected = CAR_KEYS[i].name == "ftire"   ? static_cast<void*>(f.ftire.data())
+                         : CAR_KEYS[i].name == "rtire" ? static_cast<void*>(f.rtire.data())
+                                                       : base + CAR_KEYS[i].offset;
         EXPECT_EQ(entry.target, expected) << entry.name;
     }
     const param_desc& end = f.table[KEY_COUNT];
@@ -56,7 +56,7 @@ TEST(ParamTable, PointsEveryKeyAtItsOwnTargetAndEndsWithAZeroEntry)
 TEST(ParamTable, EveryKeySetsItsFieldAndNothingElse)
 {
     for (const car_key& key : CAR_KEYS) {
-        if (key.type == PARAM_STRING)
+        if (key.target != key_target::record_word)
             continue;
         compile_fixture f;
         car_record before = f.record;
@@ -149,14 +149,6 @@ TEST(ParseLine, CutsALongTireTextToItsBuffer)
     ASSERT_TRUE(f.parse("ftire " + value));
     EXPECT_EQ(std::string(f.ftire.data()), value.substr(0, TIRE_TEXT_LEN - 1));
     EXPECT_EQ(std::string(f.rtire.data(), TIRE_TEXT_LEN), guard);
-}
-
-TEST(ParseFlag, AcceptsYesAndTrueWhole)
-{
-    for (const char* yes : {"yes", "YES", "Yes", "true", "TRUE", "tRuE"})
-        EXPECT_EQ(parse_flag(yes), 1) << yes;
-    for (const char* no : {"", "y", "no", "1", "yes ", "true\n", " yes", "yess", "false"})
-        EXPECT_EQ(parse_flag(no), 0) << no;
 }
 
 TEST(ParseAllLines, ReportsTheFirstFailingStoredLineOnly)

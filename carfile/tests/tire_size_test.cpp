@@ -74,14 +74,14 @@ TEST(ConvertTireSizes, FillsSixFieldsOrReportsTheFirstBadText)
     };
     for (const auto& c : cases) {
         car_record record;
-        tire_text unused_front, unused_rear;
-        reset_car_record(record, unused_front, unused_rear);
+        reset_car_record(record);
         temp_stream report;
         EXPECT_EQ(convert_tire_sizes(record, text_of(c.front), text_of(c.rear), report.get()), c.ok) << c.front;
         EXPECT_EQ(report.text(), c.report) << c.front;
         if (c.ok) {
-            const std::pair<std::int32_t, float> fields[] = {{FTIRE_WIDTH, 235}, {FTIRE_ASPECT, 40}, {FTIRE_RIM, 18},
-                                                             {RTIRE_WIDTH, 265}, {RTIRE_ASPECT, 35}, {RTIRE_RIM, 18}};
+            // The tire words, file offsets 436 to 459 less the header.
+            const std::pair<std::uint32_t, float> fields[] = {{416, 235}, {420, 40}, {424, 18},
+                                                              {428, 265}, {432, 35}, {436, 18}};
             for (auto [offset, value] : fields)
                 EXPECT_EQ(record_float(record, offset), value) << offset;
         }
