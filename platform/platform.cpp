@@ -2,6 +2,8 @@
 // conditional compilation; each side is complete on its own.
 #include "platform.h"
 
+#include <cerrno>
+
 #ifdef _WIN32
 
 #include <fcntl.h>
@@ -45,19 +47,25 @@ bool same_file(std::FILE* open, const char* path)
     return same;
 }
 
+namespace {
+
 bool flush_to_disk(std::FILE* stream)
 {
     if (std::fflush(stream) != 0)
         return false;
-    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)))) != 0;
+    if (FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)))) != 0)
+        return true;
+    errno = EIO;
+    return false;
 }
+
+} // namespace
 
 // NTFS journals its directory entries; a flushed file keeps its name.
 bool sync_directory(const char*) { return true; }
 
 #else
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,12 +89,16 @@ bool same_file(std::FILE* open, const char* path)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+namespace {
+
 bool flush_to_disk(std::FILE* stream)
 {
     if (std::fflush(stream) != 0)
         return false;
     return ::fsync(::fileno(stream)) == 0;
 }
+
+} // namespace
 
 bool sync_directory(const char* dir)
 {
@@ -101,6 +113,21 @@ bool sync_directory(const char* dir)
 }
 
 #endif
+
+int failure_errno() { return errno != 0 ? errno : EIO; }
+
+bool close_written(std::FILE* stream, bool written, bool durable)
+{
+    int first_error = written ? 0 : failure_errno();
+    errno = 0;
+    if (first_error == 0 && !(durable ? flush_to_disk(stream) : std::fflush(stream) == 0))
+        first_error = failure_errno();
+    errno = 0;
+    if (std::fclose(stream) != 0 && first_error == 0)
+        first_error = failure_errno();
+    errno = first_error;
+    return first_error == 0;
+}
 
 bool console_ok()
 {

@@ -17,9 +17,16 @@ std::int64_t file_length(const char* path);
 // does not exist names no open file.
 bool same_file(std::FILE* open, const char* path);
 
-// Hands everything written to `stream` to the operating system and asks it
-// to put the bytes on the disk before returning. False when either fails.
-bool flush_to_disk(std::FILE* stream);
+// errno after a call that failed, or EIO where the library set none, so
+// that a failure is never explained as "Success".
+int failure_errno();
+
+// Finishes a stream that was written to: flushes it, to the disk as well
+// when `durable`, and closes it, whatever happened before. `written` says
+// whether every write before succeeded, errno then saying why not. True
+// when all of it succeeded; otherwise false, with errno set to the reason
+// of the first failure, which is the one worth reporting.
+bool close_written(std::FILE* stream, bool written, bool durable);
 
 // Makes the directory entries of `dir` durable, so that a file just created
 // there survives a power loss. True where the system needs no such step.

@@ -9,10 +9,7 @@
 //
 // The unpatched archive is never lost: the backup is complete and on the
 // disk before "ui.res" is truncated, and a failure after that copies the
-// backup back. Exit status: 0 patched; -1 "ui.res" missing or not the known
-// size, nothing touched; 1 failed, "ui.res" holds the unpatched archive
-// (untouched or restored); 2 failed and "ui.res" could not be restored, so
-// only "ui.bak" holds it.
+// backup back.
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -26,6 +23,12 @@
 #include "platform.h"
 
 namespace {
+
+// The exit statuses, as callers and scripts know them.
+constexpr int PATCHED = 0;
+constexpr int SIZE_MISMATCH = -1; // "ui.res" missing or not the known size; nothing touched
+constexpr int FAILED = 1;         // "ui.res" holds the unpatched archive, untouched or restored
+constexpr int NOT_RESTORED = 2;   // "ui.res" could not be restored; only "ui.bak" holds the archive
 
 constexpr const char* ARCHIVE = "ui.res";
 constexpr const char* BACKUP = "ui.bak";
@@ -88,7 +91,7 @@ struct failure {
 
 bool fail(failure& why, const char* action, const char* file, int error)
 {
-    why = {action, file, error != 0 ? error : EIO, 0};
+    why = {action, file, error, 0};
     return false;
 }
 
@@ -102,13 +105,14 @@ bool copy_slice(const copy_step& step, unsigned char* buffer, bool durable, fail
         errno = 0;
         file_handle in(std::fopen(step.source, "rb"));
         if (!in)
-            return fail(why, "open", step.source, errno);
+            return fail(why, "open", step.source, failure_errno());
         if (std::fseek(in.get(), step.offset, SEEK_SET) != 0)
-            return fail(why, "seek in", step.source, errno);
+            return fail(why, "seek in", step.source, failure_errno());
+        errno = 0;
         std::size_t got = std::fread(buffer, 1, step.length, in.get());
         if (got != step.length) {
             if (std::ferror(in.get()))
-                return fail(why, "read", step.source, errno);
+                return fail(why, "read", step.source, failure_errno());
             why = {"read", step.source, 0, static_cast<long long>(step.offset) + static_cast<long long>(got)};
             return false;
         }
@@ -116,15 +120,14 @@ bool copy_slice(const copy_step& step, unsigned char* buffer, bool durable, fail
     errno = 0;
     std::FILE* out = std::fopen(step.destination, step.mode);
     if (out == nullptr)
-        return fail(why, "open", step.destination, errno);
-    bool written = std::fwrite(buffer, 1, step.length, out) == step.length &&
-                   (durable ? flush_to_disk(out) : std::fflush(out) == 0);
-    int write_error = errno;
-    bool closed = std::fclose(out) == 0;
-    if (!written || !closed)
-        return fail(why, "write", step.destination, written ? errno : write_error);
-    if (durable && !sync_directory("."))
+        return fail(why, "open", step.destination, failure_errno());
+    errno = 0;
+    bool written = std::fwrite(buffer, 1, step.length, out) == step.length;
+    if (!close_written(out, written, durable))
         return fail(why, "write", step.destination, errno);
+    errno = 0;
+    if (durable && !sync_directory("."))
+        return fail(why, "write", step.destination, failure_errno());
     return true;
 }
 
@@ -151,36 +154,36 @@ int main()
 {
     if (file_length(ARCHIVE) != ARCHIVE_SIZE) {
         std::printf("filesize mismatch, aborted!\n");
-        return -1;
+        return SIZE_MISMATCH;
     }
     // Everything that can be checked is checked before the first write.
     errno = 0;
     std::int64_t patch_size = file_length(PATCH);
     if (patch_size < 0) {
-        report({"open", PATCH, errno != 0 ? errno : EIO, 0}, "");
-        return 1;
+        report({"open", PATCH, failure_errno(), 0}, "");
+        return FAILED;
     }
     if (patch_size < PATCH_USED) {
         std::printf("\"%s\" is too short (%lld bytes, needs %lld), aborted!\n", PATCH,
                     static_cast<long long>(patch_size), static_cast<long long>(PATCH_USED));
-        return 1;
+        return FAILED;
     }
     if (backup_is_archive()) {
         std::printf("\"%s\" is \"%s\" itself, aborted!\n", BACKUP, ARCHIVE);
-        return 1;
+        return FAILED;
     }
     // Sized from the measured archive, the largest slice; not zeroed, since
     // every byte used is first read into it.
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[ARCHIVE_SIZE]);
     if (!buffer) {
         std::printf("out of memory (%lld bytes needed), aborted!\n", static_cast<long long>(ARCHIVE_SIZE));
-        return 1;
+        return FAILED;
     }
 
     failure why;
     if (!copy_slice(STEPS[0], buffer.get(), true, why)) {
         report(why, "");
-        return 1;
+        return FAILED;
     }
     for (std::size_t i = 1; i < STEPS.size(); ++i) {
         if (copy_slice(STEPS[i], buffer.get(), false, why))
@@ -190,10 +193,10 @@ int main()
         failure restore_why;
         if (copy_slice(restore, buffer.get(), false, restore_why)) {
             report(why, ", ui.res restored from ui.bak");
-            return 1;
+            return FAILED;
         }
         report(why, ", ui.res could not be restored (ui.bak holds the unpatched archive)");
-        return 2;
+        return NOT_RESTORED;
     }
-    return console_ok() ? 0 : 1;
+    return PATCHED;
 }

@@ -1,38 +1,29 @@
 // rigsmith: compiles a car definition text into a car file.
 //
 //   rigsmith <src.txt> <dest.cf>
-//
-// Exit status: 0 the car file was written; 1 the definition could not be
-// compiled or the car file could not be written, and the destination is
-// left empty; -1 nothing was compiled and the destination is untouched (the
-// source cannot be opened or read, is too long, is the destination itself,
-// or the destination cannot be opened); -2 usage.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "car_file.h"
 #include "compile.h"
-#include "line_store.h"
 #include "file_handle.h"
+#include "line_store.h"
 #include "platform.h"
 
 namespace {
 
-// Closes the destination after a successful compile. False, with errno set,
-// when any byte may not have reached the file.
-bool finish_car_file(file_handle& dest, const car_record& record)
-{
-    bool written = write_car_file(dest.get(), record) && std::fflush(dest.get()) == 0;
-    int write_errno = errno;
-    bool closed = std::fclose(dest.release()) == 0;
-    if (written && !closed)
-        return false;
-    errno = write_errno;
-    return written;
-}
+// The exit statuses, as callers and scripts know them.
+constexpr std::int32_t WRITTEN = 0;
+// The definition could not be compiled or the car file could not be
+// written; the destination is left empty.
+constexpr std::int32_t NOT_COMPILED = 1;
+// Nothing was compiled and the destination is untouched: the source cannot
+// be opened or read, is too long, is the destination itself, or the
+// destination cannot be opened.
+constexpr std::int32_t NOT_STARTED = -1;
+constexpr std::int32_t USAGE = -2;
 
 // A car file that may be cut short must not be mistaken for a good one:
 // like any failed compile, the run leaves the destination empty.
@@ -46,10 +37,10 @@ void empty_file(const char* path)
 
 int main(int argc, char** argv)
 {
-    std::int32_t status = -1;
+    std::int32_t status = NOT_STARTED;
     if (argc != 3) {
         std::fputs("Usage: rigsmith <src.txt> <dest.cf>\n", stderr);
-        return -2;
+        return USAGE;
     }
     const char* src_path = argv[1];
     const char* dest_path = argv[2];
@@ -64,12 +55,12 @@ int main(int argc, char** argv)
     // 64 KiB, read once: static storage rather than the stack.
     static line_store store;
     if (!read_definition_lines(src.get(), src_path, store, stderr))
-        return -1;
+        return status;
     // Opening the destination empties it; when it is the source, that would
     // destroy the definition the user is compiling.
     if (same_file(src.get(), dest_path)) {
         std::fprintf(stderr, "rigsmith: \"%s\" is the source file itself; not overwriting it\n", dest_path);
-        return -1;
+        return status;
     }
     file_handle dest(std::fopen(dest_path, "wb"));
     if (!dest) {
@@ -77,21 +68,20 @@ int main(int argc, char** argv)
         return status;
     }
 
-    status = 0;
+    status = WRITTEN;
     car_record record;
     if (!compile_lines(store, record, stdout))
-        status = 1;
+        status = NOT_COMPILED;
 
-    if (status == 0 && !finish_car_file(dest, record)) {
-        std::fprintf(stderr, "rigsmith: error writing \"%s\": %s\n", dest_path, std::strerror(errno));
-        empty_file(dest_path);
-        status = 1;
+    if (status == WRITTEN) {
+        bool written = write_car_file(dest.get(), record);
+        if (!close_written(dest.release(), written, false)) {
+            std::fprintf(stderr, "rigsmith: error writing \"%s\": %s\n", dest_path, std::strerror(errno));
+            empty_file(dest_path);
+            status = NOT_COMPILED;
+        }
     }
     dest.reset();
     src.reset();
-    if (!console_ok() && status == 0) {
-        std::fputs("rigsmith: error writing to the console\n", stderr);
-        status = 1;
-    }
     return status;
 }
