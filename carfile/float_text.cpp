@@ -20,7 +20,8 @@
 namespace {
 
 constexpr int MAX_DIGITS = 17;
-// Plain notation for a key from 1e-5 up to 1e21.
+// The powers of ten, of a key's first digit, that it writes in plain
+// notation (see float_text.h).
 constexpr int PLAIN_FROM = -5;
 constexpr int PLAIN_UNTIL = 21;
 
@@ -39,7 +40,7 @@ bool reads_back(const char* text, float value, number_reader reader)
 }
 
 enum class layout {
-    readable,        // plain from 1e-5 up to 1e21, point_exponent beyond
+    readable,        // plain or point_exponent, as a key's value is written
     plain,           // 1500, 0.00125
     point_exponent,  // 1.5e30
     digits_exponent, // 15e29: no point, sometimes the shortest
@@ -94,9 +95,6 @@ void format(bool negative, std::uint64_t mantissa, int scale, layout form, numbe
     std::snprintf(at, static_cast<std::size_t>(end - at), "e%d", form == layout::point_exponent ? lead : scale);
 }
 
-// A key's value is read by people: plain notation for magnitudes from 1e-5
-// up to 1e21, an exponent beyond. A tire number must fit the tire text, so
-// it takes the shortest of the three forms.
 void format_for(number_reader reader, bool negative, std::uint64_t mantissa, int scale, number_text& out)
 {
     if (reader == number_reader::key) {

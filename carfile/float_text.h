@@ -17,8 +17,8 @@ enum class number_reader {
 
 // Writes the shortest decimal text (fewest significant digits, and of those
 // the one nearest the value) that `reader` turns back into exactly `value`,
-// sign of zero and infinities included. A key's value is in plain notation
-// for magnitudes from 1e-5 up to 1e21 and has an exponent beyond; a tire
-// number, which must fit its tire text, takes whichever notation is
-// shortest. False for a NaN, which no text reads as.
+// sign of zero and infinities included. A key's value is read by people, so
+// it is in plain notation for magnitudes from 1e-5 up to 1e21 and has an
+// exponent beyond; a tire number must fit its tire text, so it takes
+// whichever notation is shortest. False for a NaN, which no text reads as.
 bool shortest_text(float value, number_reader reader, number_text& out);

@@ -22,8 +22,9 @@ struct line_store {
 //
 // A stored line is a piece of at most LINE_LEN - 1 characters up to and
 // including its LF, cut at its first ';' and at its first zero byte, kept
-// only when it holds a character that is not white space. Every piece, kept
-// or not, first counts against MAX_LINES.
+// only when it holds a character that is not white space. Only kept pieces
+// are counted, but once MAX_LINES are stored, any further piece, kept or
+// not, makes the text too long.
 //
 // Returns false after writing one line to `report`: the text has more
 // pieces than the store holds, or reading it failed (which is not taken for

@@ -64,11 +64,11 @@ TEST(ReadDefinitionLines, StoresWordLinesByTheFormatsTextRules)
     }
 }
 
-TEST(ReadDefinitionLines, FoldsCrLfAcrossTheStreamsBufferBoundary)
+TEST(ReadDefinitionLines, FoldsCrLfAcrossTheReadersBlockBoundary)
 {
-    // stdio refills its buffer at 4096 bytes on this library and others;
-    // put the CR at the last byte of one fill and the LF at the first of
-    // the next, once for every common buffer size.
+    // The reader takes the file in blocks of 4096 bytes; put the CR at the
+    // last byte of one block and the LF at the first of the next, there and
+    // at other powers of two, should the block size ever change.
     for (std::size_t boundary : {512u, 1024u, 4096u, 8192u}) {
         std::string source;
         while (source.size() + 101 < boundary - 1)

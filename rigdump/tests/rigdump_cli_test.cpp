@@ -19,9 +19,9 @@ class Rigdump : public ::testing::Test {
 protected:
     testkit::temp_dir dir;
 
-    testkit::run_result rigdump(const std::vector<std::string>& args)
+    testkit::run_result rigdump(const std::vector<std::string>& args, const testkit::run_options& options = {})
     {
-        return testkit::run(testkit::program("RIGDUMP", RIGDUMP_PROGRAM), args, dir.path());
+        return testkit::run(testkit::program("RIGDUMP", RIGDUMP_PROGRAM), args, dir.path(), options);
     }
     testkit::run_result rigsmith(const std::vector<std::string>& args)
     {
@@ -55,10 +55,9 @@ TEST_F(Rigdump, RandomCarFilesSurviveTheRoundTrip)
 {
     // Float fields as arbitrary bit patterns (but NaN), any gear count, and
     // tire sizes short enough for their text.
-    const std::string header("\x30\x53\x45\x52\x46\x52\x41\x43\x06\x00\x00\x00\x00\x00\x00\x00\x21\x4F\x57\x4B", 20);
     std::mt19937 random(2026);
     for (int i = 0; i < 20; ++i) {
-        std::string car = header;
+        std::string car = testkit::CAR_FILE_HEADER;
         for (std::size_t offset = 0; offset < 552; offset += 4) {
             std::uint32_t word = static_cast<std::uint32_t>(random());
             if ((word & 0x7F800000u) == 0x7F800000u && (word & 0x007FFFFFu) != 0)
@@ -127,7 +126,7 @@ TEST_F(Rigdump, ADefinitionThatCannotBeWrittenOutIsAFailure)
     ASSERT_EQ(rigsmith({"car.txt", "car.cf"}).status, 0);
     testkit::run_options full;
     full.stdout_path = "/dev/full";
-    auto r = testkit::run(testkit::program("RIGDUMP", RIGDUMP_PROGRAM), {"car.cf"}, dir.path(), full);
+    auto r = rigdump({"car.cf"}, full);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "rigdump: error writing the definition: No space left on device\n");
 }

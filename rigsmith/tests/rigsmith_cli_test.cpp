@@ -15,15 +15,11 @@ using testkit::write_file;
 
 namespace {
 
-const std::string HEADER("\x30\x53\x45\x52\x46\x52\x41\x43\x06\x00\x00\x00\x00\x00\x00\x00\x21\x4F\x57\x4B", 20);
-
-// A car file built by hand from the documented layout: zeros, the four
-// tire factors at 1.0, and the given little-endian words at file offsets.
+// A car file built by hand from the documented layout: every word at its
+// default, and the given little-endian words at file offsets.
 std::string car_file(std::vector<std::pair<std::size_t, std::string>> words)
 {
-    std::string bytes = HEADER + std::string(552, '\0');
-    for (std::size_t offset : {460u, 464u, 468u, 472u})
-        bytes.replace(offset, 4, std::string("\x00\x00\x80\x3F", 4));
+    std::string bytes = testkit::default_car_file();
     for (auto& [offset, word] : words)
         bytes.replace(offset, 4, word);
     return bytes;
@@ -41,9 +37,9 @@ class Rigsmith : public ::testing::Test {
 protected:
     testkit::temp_dir dir;
 
-    testkit::run_result run(const std::vector<std::string>& args)
+    testkit::run_result run(const std::vector<std::string>& args, const testkit::run_options& options = {})
     {
-        return testkit::run(testkit::program("RIGSMITH", RIGSMITH_PROGRAM), args, dir.path());
+        return testkit::run(testkit::program("RIGSMITH", RIGSMITH_PROGRAM), args, dir.path(), options);
     }
     void write(const std::string& name, const std::string& bytes) { write_file(dir / name, bytes); }
     std::string read(const std::string& name) { return read_file(dir / name); }
@@ -102,7 +98,7 @@ TEST_F(Rigsmith, CompilesTheBundledExample)
     EXPECT_EQ(r.out + r.err, "");
     std::string bytes = read("coupe.cf");
     ASSERT_EQ(bytes.size(), 572u);
-    EXPECT_EQ(bytes.substr(0, 20), HEADER);
+    EXPECT_EQ(bytes.substr(0, 20), testkit::CAR_FILE_HEADER);
     EXPECT_EQ(bytes.substr(20, 4), le("\x00\x80\xB1\x44"));  // mass 1420
     EXPECT_EQ(bytes.substr(284, 4), le("\x06\x00\x00\x00")); // num_gears 6
     EXPECT_EQ(bytes.substr(436, 4), le("\x00\x00\x6B\x43")); // ftire width 235
@@ -242,38 +238,44 @@ TEST_F(Rigsmith, AFailedCompileLeavesTheDestinationEmpty)
     }
 }
 
-TEST_F(Rigsmith, AFailedWriteIsReportedAndLeavesNoPartialCarFile)
+TEST_F(Rigsmith, AFullDiskIsReported)
 {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
     write("car.txt", MINIMAL);
-    if (fs::exists("/dev/full")) {
-        auto r = run({"car.txt", "/dev/full"});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "rigsmith: error writing \"/dev/full\": No space left on device\n");
-    }
-    if (testkit::supports_file_size_limit()) {
-        write("old.cf", "an older car file");
-        testkit::run_options limited;
-        limited.file_size_limit = 100;
-        auto r = testkit::run(testkit::program("RIGSMITH", RIGSMITH_PROGRAM), {"car.txt", "old.cf"}, dir.path(),
-                              limited);
-        EXPECT_FALSE(r.crashed);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "rigsmith: error writing \"old.cf\": File too large\n");
-        EXPECT_EQ(read("old.cf"), "");
-    }
+    auto r = run({"car.txt", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "rigsmith: error writing \"/dev/full\": No space left on device\n");
 }
 
-TEST_F(Rigsmith, AMessageLostOnAFullConsoleStillFailsTheRun)
+TEST_F(Rigsmith, AFailedWriteLeavesNoPartialCarFile)
+{
+    if (!testkit::supports_file_size_limit())
+        GTEST_SKIP() << "no file size limit on this platform";
+    write("car.txt", MINIMAL);
+    write("old.cf", "an older car file");
+    testkit::run_options limited;
+    limited.file_size_limit = 100;
+    auto r = run({"car.txt", "old.cf"}, limited);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "rigsmith: error writing \"old.cf\": File too large\n");
+    EXPECT_EQ(read("old.cf"), "");
+}
+
+TEST_F(Rigsmith, AFailedCompileEndsTheSameWhenItsMessageIsLost)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     write("car.txt", "mass\n");
     testkit::run_options full;
     full.stdout_path = "/dev/full";
-    auto r = testkit::run(testkit::program("RIGSMITH", RIGSMITH_PROGRAM), {"car.txt", "car.cf"}, dir.path(), full);
+    auto r = run({"car.txt", "car.cf"}, full);
+    EXPECT_FALSE(r.crashed);
     EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(read("car.cf"), "");
 }
 
