@@ -5,28 +5,10 @@
 #include <cstring>
 
 #include "decimal.h"
+#include "key_lookup.h"
 #include "white_space.h"
 
 namespace {
-
-std::uint16_t first_two(const char* text)
-{
-    std::uint16_t two;
-    std::memcpy(&two, text, sizeof two);
-    return two;
-}
-
-// Walks the table for `key`, a zero-terminated word already in lower case
-// like every name in the table, so each entry costs plain byte comparisons
-// and most are passed over at their first two bytes.
-const param_desc* find_param(const param_desc* table, const char* key)
-{
-    const std::uint16_t wanted = first_two(key);
-    for (const param_desc* entry = table; entry->name != nullptr; ++entry)
-        if (first_two(entry->name) == wanted && std::strcmp(entry->name, key) == 0)
-            return entry;
-    return nullptr;
-}
 
 void store_value(const param_desc& entry, std::string_view value)
 {
@@ -77,41 +59,45 @@ void build_param_table(param_table& table, car_record& record, tire_text& ftire,
     table[CAR_KEYS.size()] = {nullptr, nullptr, 0};
 }
 
-bool parse_line(const param_desc* table, const char* line)
+bool split_line(std::string_view text, line_split& split)
 {
-    std::string_view text(line);
     std::size_t start = 0;
     while (start < text.size() && is_white(text[start]))
         ++start;
     std::size_t end = start;
     while (end < text.size() && !is_white(text[end]))
         ++end;
-    std::string_view key = text.substr(start, end - start);
-    if (key.empty())
+    split = {start, end, std::string_view::npos, std::string_view::npos};
+    if (end == start)
         return false;
     // The search for the separating space starts at the key's length, not
     // where the key ends: definition files rely on the effect this has on
-    // indented lines, so it is kept.
-    std::size_t space = text.find(' ', key.size());
+    // indented lines, so it is kept. Most lines have their space right
+    // there, which spares the search.
+    std::size_t k = end - start;
+    std::size_t space = k < text.size() && text[k] == ' ' ? k : text.find(' ', k);
     if (space == std::string_view::npos)
         return false;
     std::size_t value_start = space;
     while (value_start < text.size() && text[value_start] == ' ')
         ++value_start;
+    split.space = space;
+    split.value_start = value_start;
+    return true;
+}
+
+bool parse_line(const param_desc* table, const char* line)
+{
+    std::string_view text(line);
+    line_split split;
+    if (!split_line(text, split))
+        return false;
+    int index = find_key_index(text.substr(split.key_start, split.key_end - split.key_start));
+    if (index < 0)
+        return false;
     // An empty value still points into the line: memcpy and friends must
     // never be handed a null pointer, even for zero bytes.
-    std::string_view value = text.substr(value_start);
-    // A word too long for the key buffer can name no key.
-    if (key.size() >= KEY_LEN)
-        return false;
-    std::array<char, KEY_LEN> lower;
-    for (std::size_t i = 0; i < key.size(); ++i)
-        lower[i] = ascii_lower(key[i]);
-    lower[key.size()] = '\0';
-    const param_desc* entry = find_param(table, lower.data());
-    if (entry == nullptr)
-        return false;
-    store_value(*entry, value);
+    store_value(table[index], text.substr(split.value_start));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "car_file.h"
 #include "car_layout.h"
@@ -28,12 +29,25 @@ using param_table = std::array<param_desc, KEY_COUNT + 1>;
 // The table is only valid while those three live.
 void build_param_table(param_table& table, car_record& record, tire_text& ftire, tire_text& rtire);
 
-// Applies one stored line, a zero-terminated text: its first word is the
+// Where the parts of a line lie, as positions in it: the first word is the
 // key, and the value is what follows the first run of spaces found at or
 // after position k, k being the key's length (counted from the line's start,
-// not from the key's, which matters for indented lines). Keys match ignoring
-// ASCII case. False, with nothing stored, when the line has no word, no such
-// space, or a key that no entry names.
+// not from the key's, which matters for indented lines).
+struct line_split {
+    std::size_t key_start;
+    std::size_t key_end;
+    std::size_t space;       // the separating space; npos when there is none
+    std::size_t value_start; // past the spaces; npos when there is no space
+};
+
+// Splits `line` by the rules above. False when it has no word (the key is
+// then empty) or no such space.
+bool split_line(std::string_view line, line_split& split);
+
+// Applies one stored line, a zero-terminated text, split as above. Keys
+// match ignoring ASCII case. False, with nothing stored, when the line has
+// no word, no separating space, or a key that no entry names. `table` is a
+// table made by build_param_table, whose entries are in CAR_KEYS order.
 bool parse_line(const param_desc* table, const char* line);
 
 // Applies the stored lines in order. At the first that fails, writes

@@ -1,9 +1,12 @@
 // The parameter table and the line parser.
 #include "param_table.h"
 
+#include "key_lookup.h"
+
 #include <bit>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,67 @@ TEST(ParseLine, SplitsKeyAndValueByTheFormatsRules)
         EXPECT_EQ(f.parse(c.line), c.parsed) << c.name;
         EXPECT_EQ(f.value(c.key), c.expected) << c.name;
     }
+}
+
+TEST(SplitLine, FindsKeyAndValueWhereTheParserDoes)
+{
+    constexpr std::size_t none = std::string_view::npos;
+    const struct {
+        const char* line;
+        bool split;
+        std::size_t key_start, key_end, space, value_start;
+    } cases[] = {
+        {"mass 1500\n", true, 0, 4, 4, 5},
+        {"mass   \t1500", true, 0, 4, 4, 7},
+        {"\tg1 3.5\n", true, 1, 3, 3, 4},
+        {"   g1 3.5\n", true, 3, 5, 2, 3}, // the space is sought from position 2
+        {"mass \n", true, 0, 4, 4, 5},
+        {"mass\t1500\n", false, 0, 4, none, none},
+        {"mass", false, 0, 4, none, none},
+        {" \t\n", false, 3, 3, none, none},
+    };
+    for (const auto& c : cases) {
+        line_split got;
+        EXPECT_EQ(split_line(c.line, got), c.split) << c.line;
+        EXPECT_EQ(got.key_start, c.key_start) << c.line;
+        EXPECT_EQ(got.key_end, c.key_end) << c.line;
+        EXPECT_EQ(got.space, c.space) << c.line;
+        EXPECT_EQ(got.value_start, c.value_start) << c.line;
+    }
+}
+
+// What the lookup must agree with: the first key, in table order, that the
+// word equals ignoring ASCII case.
+int walk_table(std::string_view word)
+{
+    for (std::size_t i = 0; i < CAR_KEYS.size(); ++i)
+        if (equal_ignoring_case(CAR_KEYS[i].name, word))
+            return static_cast<int>(i);
+    return -1;
+}
+
+TEST(FindKeyIndex, FindsWhatAWalkInTableOrderFinds)
+{
+    std::vector<std::string> words;
+    for (const car_key& key : CAR_KEYS) {
+        std::string name(key.name);
+        std::string upper = name;
+        for (char& c : upper)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        words.insert(words.end(), {name, upper, name + "x", name.substr(1), name.substr(0, name.size() - 1)});
+        // Bytes that differ from a key's byte only in the 0x20 bit, which
+        // folding letters by that bit alone would take for the key.
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            std::string near = name;
+            near[i] = static_cast<char>(near[i] ^ 0x20);
+            words.push_back(near);
+            near[i] = static_cast<char>(near[i] ^ 0x60);
+            words.push_back(near);
+        }
+    }
+    words.insert(words.end(), {"", "m", "MaSs", std::string("mass\0", 5), std::string(64, 'm'), "g8", "_mass"});
+    for (const std::string& word : words)
+        EXPECT_EQ(find_key_index(word), walk_table(word)) << word;
 }
 
 TEST(ParseLine, StoresIntegerAndTextValues)
