@@ -27,59 +27,81 @@ struct decimal_parts {
     std::string_view frac_digits;
     long exponent = 0;
     std::size_t end = 0;
-    // The significant digits (leading zeros dropped) as read, the first 19
-    // of them accumulated in `leading`, for the fast path.
+    // The count of significant digits (leading zeros dropped) and, while
+    // there are at most 19 of them, their value, for the fast path.
     std::size_t significant = 0;
     std::uint64_t leading = 0;
 };
 
 constexpr long EXPONENT_CLAMP = 100000;
 
-// Steps over digits from `pos`, counting and accumulating them in `parts`.
-std::size_t take_digits(std::string_view text, std::size_t pos, decimal_parts& parts)
+// Steps over the white space and the sign that may stand before a number.
+inline const char* skip_to_digits(const char* p, const char* end, bool& negative)
 {
-    for (; pos < text.size() && is_digit(text[pos]); ++pos) {
-        if (parts.significant == 0 && text[pos] == '0')
-            continue;
-        if (++parts.significant <= 19)
-            parts.leading = parts.leading * 10 + static_cast<std::uint64_t>(text[pos] - '0');
-    }
-    return pos;
+    while (p < end && is_white(*p))
+        ++p;
+    negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    return p;
 }
 
+// Steps over the digits from `p`, adding them to the count of significant
+// digits (leading zeros are not counted) and to their value, which wraps
+// past 19 digits, when it is never used. Returns where the digits end.
+inline const char* take_digits(const char* p, const char* end, std::size_t& significant, std::uint64_t& value)
+{
+    if (significant == 0)
+        while (p < end && *p == '0')
+            ++p;
+    const char* const first = p;
+    for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+        value = value * 10 + digit;
+    significant += static_cast<std::size_t>(p - first);
+    return p;
+}
+
+// The parts are gathered in locals and stored once: a character read may
+// alias anything, so updates through `parts` would be stored and loaded
+// again for every digit.
 bool match_decimal(std::string_view text, std::size_t pos, bool d_is_exponent, decimal_parts& parts)
 {
-    while (pos < text.size() && is_white(text[pos]))
-        ++pos;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-        parts.negative = text[pos++] == '-';
-    std::size_t int_end = take_digits(text, pos, parts);
-    parts.int_digits = text.substr(pos, int_end - pos);
-    pos = int_end;
-    if (pos < text.size() && text[pos] == '.') {
-        std::size_t frac_end = take_digits(text, pos + 1, parts);
-        parts.frac_digits = text.substr(pos + 1, frac_end - pos - 1);
-        if (!parts.int_digits.empty() || !parts.frac_digits.empty())
-            pos = frac_end;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    bool negative;
+    const char* p = skip_to_digits(begin + pos, end, negative);
+    std::size_t significant = 0;
+    std::uint64_t leading = 0;
+    const char* const int_start = p;
+    p = take_digits(p, end, significant, leading);
+    std::string_view int_digits(int_start, static_cast<std::size_t>(p - int_start));
+    std::string_view frac_digits;
+    if (p < end && *p == '.') {
+        const char* const frac_start = p + 1;
+        const char* const frac_end = take_digits(frac_start, end, significant, leading);
+        frac_digits = std::string_view(frac_start, static_cast<std::size_t>(frac_end - frac_start));
+        if (!int_digits.empty() || !frac_digits.empty())
+            p = frac_end;
     }
-    if (parts.int_digits.empty() && parts.frac_digits.empty())
+    if (int_digits.empty() && frac_digits.empty())
         return false;
-    if (pos < text.size()) {
-        char letter = text[pos];
+    long exponent = 0;
+    if (p < end) {
+        char letter = *p;
         bool is_exponent = letter == 'e' || letter == 'E' || (d_is_exponent && (letter == 'd' || letter == 'D'));
-        std::size_t at = pos + 1;
-        bool negative = false;
-        if (is_exponent && at < text.size() && (text[at] == '+' || text[at] == '-'))
-            negative = text[at++] == '-';
-        if (is_exponent && at < text.size() && is_digit(text[at])) {
+        const char* at = p + 1;
+        bool exponent_negative = false;
+        if (is_exponent && at < end && (*at == '+' || *at == '-'))
+            exponent_negative = *at++ == '-';
+        if (is_exponent && at < end && is_digit(*at)) {
             long value = 0;
-            for (; at < text.size() && is_digit(text[at]); ++at)
-                value = std::min(value * 10 + (text[at] - '0'), EXPONENT_CLAMP);
-            parts.exponent = negative ? -value : value;
-            pos = at;
+            for (; at < end && is_digit(*at); ++at)
+                value = std::min(value * 10 + (*at - '0'), EXPONENT_CLAMP);
+            exponent = exponent_negative ? -value : value;
+            p = at;
         }
     }
-    parts.end = pos;
+    parts = {negative, int_digits, frac_digits, exponent, static_cast<std::size_t>(p - begin), significant, leading};
     return true;
 }
 
@@ -195,19 +217,78 @@ float nearest_float(double value)
     return static_cast<float>(value);
 }
 
+// Plain decimals, nearly every number of a definition (an optional sign,
+// then at most 19 digits around an optional point, and no exponent), are
+// matched and converted in one pass. Returns false, having decided nothing,
+// for any other text or where Clinger's exact path does not apply; the
+// general matcher then reads the text from its start.
+bool plain_decimal(std::string_view text, double& value)
+{
+    constexpr std::size_t MAX_PLAIN_DIGITS = 19; // 10^19 - 1 still fits 64 bits
+    if (!ARITHMETIC_IN_TYPE)
+        return false;
+    const char* const end = text.data() + text.size();
+    bool negative;
+    const char* p = skip_to_digits(text.data(), end, negative);
+    std::uint64_t digits = 0;
+    const char* const int_start = p;
+    for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+        digits = digits * 10 + digit;
+    std::size_t count = static_cast<std::size_t>(p - int_start);
+    std::size_t fraction = 0;
+    if (p < end && *p == '.') {
+        const char* const frac_start = ++p;
+        for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+            digits = digits * 10 + digit;
+        fraction = static_cast<std::size_t>(p - frac_start);
+        count += fraction;
+    }
+    if (count == 0) {
+        value = 0.0; // no number at all: the sign counts for nothing
+        return true;
+    }
+    bool exponent_letter = p < end && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D');
+    if (exponent_letter || count > MAX_PLAIN_DIGITS || digits > exact_in<double>::max_digits_value ||
+        fraction > static_cast<std::size_t>(exact_in<double>::max_power))
+        return false;
+    value = static_cast<double>(digits) / POWERS_OF_TEN[fraction];
+    if (negative)
+        value = -value;
+    return true;
+}
+
 } // namespace
 
 double decimal_to_double(std::string_view text)
 {
+    double value;
+    if (plain_decimal(text, value))
+        return value;
     decimal_parts parts;
     if (!match_decimal(text, 0, true, parts))
         return 0.0;
     return convert<double>(parts);
 }
 
-float decimal_to_float(std::string_view text) { return nearest_float(decimal_to_double(text)); }
+float decimal_to_float(std::string_view text)
+{
+    // A plain decimal's double is at most 2^53, well inside the float range.
+    double value;
+    if (plain_decimal(text, value))
+        return static_cast<float>(value);
+    return nearest_float(decimal_to_double(text));
+}
 
-std::int32_t decimal_to_int32(std::string_view text)
+std::size_t decimal_length(std::string_view text)
+{
+    decimal_parts parts;
+    return match_decimal(text, 0, true, parts) ? parts.end : 0;
+}
+
+namespace {
+
+// The integer grammar, matched once for both its value and its length.
+std::size_t match_integer(std::string_view text, std::int32_t& result)
 {
     std::size_t pos = 0;
     while (pos < text.size() && is_white(text[pos]))
@@ -215,12 +296,29 @@ std::int32_t decimal_to_int32(std::string_view text)
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
         negative = text[pos++] == '-';
+    std::size_t digits_start = pos;
     std::uint32_t value = 0;
     for (; pos < text.size() && is_digit(text[pos]); ++pos)
         value = value * 10u + static_cast<std::uint32_t>(text[pos] - '0');
     if (negative)
         value = 0u - value;
-    return static_cast<std::int32_t>(value);
+    result = static_cast<std::int32_t>(value);
+    return pos == digits_start ? 0 : pos;
+}
+
+} // namespace
+
+std::int32_t decimal_to_int32(std::string_view text)
+{
+    std::int32_t value = 0;
+    match_integer(text, value);
+    return value;
+}
+
+std::size_t integer_length(std::string_view text)
+{
+    std::int32_t ignored = 0;
+    return match_integer(text, ignored);
 }
 
 bool scan_float(std::string_view text, std::size_t& pos, float& value)

@@ -34,6 +34,15 @@ double decimal_to_double(std::string_view text);
 // result. A point ends the digits. No digits give 0.
 std::int32_t decimal_to_int32(std::string_view text);
 
+// How much of `text` the number that decimal_to_float reads takes, white
+// space before it included: the index just past its last character, or 0
+// when the text does not start with a number (which then reads as 0).
+std::size_t decimal_length(std::string_view text);
+
+// The same for decimal_to_int32: white space, a sign and digits; 0 when
+// there is no digit.
+std::size_t integer_length(std::string_view text);
+
 // One "%f" of a tire size: white space is skipped from `pos`, then a number
 // of the grammar above with e or E as its only exponent letters is read and
 // rounded straight to the nearest float. On success `pos` moves past the

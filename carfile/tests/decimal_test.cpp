@@ -3,7 +3,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -86,9 +88,9 @@ TEST(DecimalToDouble, KeepsTheEffectOfDigitsPastEightHundred)
 
 TEST(DecimalToDouble, AgreesWithTheCLibraryOnEveryPlainDecimal)
 {
-    // Random decimals of up to 25 digits around every scale, both the
-    // exact fast path and the general one; strtod serves as the reference
-    // on text that both grammars read the same way.
+    // Random decimals of up to 25 digits around every scale, through the
+    // plain path, the exact fast path and the general one; strtod serves as
+    // the reference on text that both grammars read the same way.
     std::mt19937_64 random(1500);
     for (int i = 0; i < 100000; ++i) {
         std::string text;
@@ -101,13 +103,38 @@ TEST(DecimalToDouble, AgreesWithTheCLibraryOnEveryPlainDecimal)
                 text += '.';
             text += static_cast<char>('0' + random() % 10);
         }
-        text.push_back('e');
-        text.append(std::to_string(static_cast<int>(random() % 90) - 45));
-        ASSERT_EQ(decimal_to_double(text), std::strtod(text.c_str(), nullptr)) << text;
+        // Half with an exponent, half plain, which is the way most numbers
+        // of a definition take.
+        if (random() % 2) {
+            text.push_back('e');
+            text.append(std::to_string(static_cast<int>(random() % 90) - 45));
+        }
+        double reference = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(decimal_to_double(text), reference) << text;
+        if (std::fabs(reference) <= std::numeric_limits<float>::max()) { // else the cast is undefined
+            ASSERT_EQ(bits(decimal_to_float(text)), bits(static_cast<float>(reference))) << text;
+        }
         std::size_t pos = 0;
         float tire = 0;
         ASSERT_TRUE(scan_float(text, pos, tire));
         ASSERT_EQ(bits(tire), bits(std::strtof(text.c_str(), nullptr))) << text;
+    }
+}
+
+TEST(DecimalLength, SaysWhereTheNumberEnds)
+{
+    const struct {
+        std::string text;
+        std::size_t decimal, integer;
+    } cases[] = {
+        {"1500\n", 4, 4},     {"  -1.5e3 kg", 8, 4}, {"1,500", 1, 1},  {"1.5d3", 5, 1},
+        {"1e", 1, 1},         {"1e+x", 1, 1},        {".5", 2, 0},     {"5.", 2, 1},
+        {"", 0, 0},           {".", 0, 0},           {"- 5", 0, 0},    {"kg", 0, 0},
+        {"+", 0, 0},          {"15OO", 2, 2},        {"0x10", 1, 1},   {"\t7", 2, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decimal_length(c.text), c.decimal) << '"' << c.text << '"';
+        EXPECT_EQ(integer_length(c.text), c.integer) << '"' << c.text << '"';
     }
 }
 
