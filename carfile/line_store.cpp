@@ -130,29 +130,40 @@ bool read_definition_lines(std::FILE* in, const char* path, line_store& store, s
     text_source source;
     source.in = in;
     store.line_count = 0;
-    std::array<char, LINE_LEN> piece;
+    text_position at{1, 1};
+    // Pieces are read straight into the next free slot; once the store is
+    // full, into this, only to learn whether another piece follows.
+    std::array<char, LINE_LEN> spare;
     for (;;) {
-        std::size_t length = read_piece(source, piece.data());
+        bool full = store.line_count == MAX_LINES;
+        char* piece = full ? spare.data() : store.line[static_cast<std::size_t>(store.line_count)].data();
+        std::size_t read = read_piece(source, piece);
         if (source.read_error != 0) {
             std::fprintf(report, "rigsmith: error reading \"%s\": %s\n", path, std::strerror(source.read_error));
             return false;
         }
-        if (length == 0)
+        if (read == 0)
             return true;
-        // The stored text is a C string: a zero byte ends it, and the rest
-        // of its piece is lost.
-        if (const void* zero = source.zero_seen ? std::memchr(piece.data(), '\0', length) : nullptr)
-            length = static_cast<std::size_t>(static_cast<const char*>(zero) - piece.data());
-        if (const void* semicolon = std::memchr(piece.data(), ';', length))
-            length = static_cast<std::size_t>(static_cast<const char*>(semicolon) - piece.data());
-        if (store.line_count == MAX_LINES) {
+        if (full) {
+            store.overflow = at;
             std::fprintf(report, "rigsmith: File %s too long (increase MAX_LINES)\n", path);
             return false;
         }
-        if (holds_word(piece.data(), length)) {
-            std::array<char, LINE_LEN>& slot = store.line[static_cast<std::size_t>(store.line_count++)];
-            std::memcpy(slot.data(), piece.data(), length);
-            slot[length] = '\0';
+        bool ends_line = piece[read - 1] == '\n';
+        // The stored text is a C string: a zero byte ends it, and the rest
+        // of its piece is lost.
+        std::size_t length = read;
+        if (const void* zero = source.zero_seen ? std::memchr(piece, '\0', length) : nullptr)
+            length = static_cast<std::size_t>(static_cast<const char*>(zero) - piece);
+        if (const void* semicolon = std::memchr(piece, ';', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(semicolon) - piece);
+        if (holds_word(piece, length)) {
+            piece[length] = '\0';
+            store.origin[static_cast<std::size_t>(store.line_count++)] = at;
         }
+        // A CR LF pair was read as its LF, so a piece that ends a line took
+        // one byte more from the file than it holds; the next line starts
+        // afresh all the same.
+        at = ends_line ? text_position{at.line + 1, 1} : text_position{at.line, at.column + static_cast<std::int32_t>(read)};
     }
 }

@@ -11,9 +11,21 @@ inline constexpr std::int32_t MAX_LINES = 256;
 // takes, so a longer source line is stored as several pieces.
 inline constexpr std::size_t LINE_LEN = 256;
 
+// Where a piece of the text starts in the file, as an editor counts: lines
+// from 1, each ended by LF (a CR LF pair is one end, a lone CR ends
+// nothing), and byte columns from 1.
+struct text_position {
+    std::int32_t line;
+    std::int32_t column;
+};
+
 struct line_store {
     std::array<std::array<char, LINE_LEN>, MAX_LINES> line;
     std::int32_t line_count;
+    // For tools that point at the text: where each stored line starts, and,
+    // when the text is too long, where the first piece past the limit does.
+    std::array<text_position, MAX_LINES> origin;
+    text_position overflow;
 };
 
 // Reads the whole text from `in`, an open binary stream, and stores its

@@ -14,6 +14,8 @@ struct read_outcome {
     bool ok;
     std::vector<std::string> lines;
     std::string report;
+    std::vector<std::pair<int, int>> origins; // line and column of each
+    std::pair<int, int> overflow;
 };
 
 read_outcome read_text(const std::string& bytes)
@@ -23,8 +25,12 @@ read_outcome read_text(const std::string& bytes)
     static line_store store;
     read_outcome outcome;
     outcome.ok = read_definition_lines(in.get(), "car.txt", store, report.get());
-    for (std::int32_t i = 0; i < store.line_count; ++i)
+    for (std::int32_t i = 0; i < store.line_count; ++i) {
         outcome.lines.emplace_back(store.line[static_cast<std::size_t>(i)].data());
+        const text_position& at = store.origin[static_cast<std::size_t>(i)];
+        outcome.origins.emplace_back(at.line, at.column);
+    }
+    outcome.overflow = {store.overflow.line, store.overflow.column};
     outcome.report = report.text();
     return outcome;
 }
@@ -98,6 +104,27 @@ TEST(ReadDefinitionLines, SplitsLongLinesIntoPiecesOf255)
     EXPECT_EQ(read_text(blank_tail).lines, lines({a255}));
 }
 
+TEST(ReadDefinitionLines, RecordsWhereEachStoredLineStartsInTheFile)
+{
+    using origins = std::vector<std::pair<int, int>>;
+    const struct {
+        const char* name;
+        std::string source;
+        origins expected;
+    } cases[] = {
+        {"blank and comment lines count as lines", "; car\n\n  \nmass 1\n\tg1 2\n", {{4, 1}, {5, 1}}},
+        {"CR LF ends a line once", "a 1\r\nb 2\r\n\r\nc 3", {{1, 1}, {2, 1}, {4, 1}}},
+        {"a lone CR ends nothing", "a 1\rb 2\nc 3\n", {{1, 1}, {2, 1}}},
+        {"pieces of a long line", std::string(300, 'a') + "\nb 1\n", {{1, 1}, {1, 256}, {2, 1}}},
+        {"a piece cut by a zero byte", std::string("a 1\0b\nc 2\n", 10), {{1, 1}, {2, 1}}},
+    };
+    for (const auto& c : cases) {
+        read_outcome got = read_text(c.source);
+        EXPECT_TRUE(got.ok) << c.name;
+        EXPECT_EQ(got.origins, c.expected) << c.name;
+    }
+}
+
 std::string word_lines(int count)
 {
     std::string text;
@@ -132,6 +159,9 @@ TEST(ReadDefinitionLines, HoldsExactlyMaxLines)
             EXPECT_EQ(got.lines.size(), 256u) << c.name;
         }
     }
+    // A tool that points at the problem needs the first piece too many.
+    EXPECT_EQ(read_text("; car\n" + word_lines(256) + "mass 1\n").overflow, std::make_pair(258, 1));
+    EXPECT_EQ(read_text(word_lines(255) + std::string(255, 'a') + "\n").overflow, std::make_pair(256, 256));
 }
 
 } // namespace
