@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-windows}
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake ${WINDOWS_CMAKE_FLAGS:-}
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=ON ${WINDOWS_CMAKE_FLAGS:-}
 cmake --build "$build" -j2
 
 # A prefix of our own, and a persistent wineserver started before anything
