@@ -2,6 +2,7 @@
 // back to the same bytes.
 //
 //   rigdump <car.cf>
+//   rigdump --help | --version
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,30 @@ constexpr int PRINTED = 0;
 constexpr int FAILED = 1;
 constexpr int USAGE = 2;
 
+constexpr const char* HELP =
+    "Usage: rigdump <car.cf>\n"
+    "Print the car file car.cf on standard output as a car definition text\n"
+    "that rigsmith compiles back to the same bytes.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "A car file whose name starts with -- is given as ./--name.\n"
+    "Exit status: 0 printed, 1 refused or not readable, 2 usage.\n";
+
+// Help and version go to standard output, where a reader pipes them; a
+// console that lost them makes the run a failure like any other output.
+int print_info(const char* text)
+{
+    errno = 0;
+    std::fputs(text, stdout);
+    if (!console_ok()) {
+        std::fprintf(stderr, "rigdump: error writing to standard output: %s\n", std::strerror(failure_errno()));
+        return FAILED;
+    }
+    return PRINTED;
+}
+
 int refuse(const char* path, const char* why)
 {
     std::fprintf(stderr, "rigdump: \"%s\": %s\n", path, why);
@@ -37,6 +62,10 @@ int main(int argc, char** argv)
         return USAGE;
     }
     const char* path = argv[1];
+    if (std::strcmp(path, "--help") == 0)
+        return print_info(HELP);
+    if (std::strcmp(path, "--version") == 0)
+        return print_info("rigdump (carmod-tools) " CARMOD_VERSION "\n");
     std::array<unsigned char, CAR_FILE_SIZE + 1> bytes;
     std::size_t size = 0;
     {

@@ -118,6 +118,28 @@ TEST_F(Rigdump, RefusesWhatIsNoReproducibleCarFile)
     }
 }
 
+TEST_F(Rigdump, HelpAndVersionGoToStandardOutput)
+{
+    auto help = rigdump({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(testkit::plain_lines(help.out).rfind("Usage: rigdump <car.cf>\n", 0), 0u) << help.out;
+    auto version = rigdump({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(testkit::plain_lines(version.out), "rigdump (carmod-tools) " CARMOD_VERSION "\n");
+
+    // A car file of that name is still reachable, and an option is no
+    // option among further arguments.
+    write_file(dir / "car.txt", "ftire 225/50 R16\nrtire 245/40 R17\n");
+    ASSERT_EQ(rigsmith({"car.txt", "--help"}).status, 0);
+    EXPECT_EQ(rigdump({"./--help"}).status, 0);
+    auto extra = rigdump({"--help", "car.cf"});
+    EXPECT_EQ(extra.status, 2);
+    EXPECT_EQ(extra.out, "");
+    EXPECT_EQ(testkit::plain_lines(extra.err), "Usage: rigdump <car.cf>\n");
+}
+
 TEST_F(Rigdump, ADefinitionThatCannotBeWrittenOutIsAFailure)
 {
     if (!fs::exists("/dev/full"))
@@ -129,6 +151,9 @@ TEST_F(Rigdump, ADefinitionThatCannotBeWrittenOutIsAFailure)
     auto r = rigdump({"car.cf"}, full);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "rigdump: error writing the definition: No space left on device\n");
+    auto help = rigdump({"--help"}, full);
+    EXPECT_EQ(help.status, 1);
+    EXPECT_EQ(help.err, "rigdump: error writing to standard output: No space left on device\n");
 }
 
 } // namespace
