@@ -54,19 +54,26 @@ struct record_stretch {
     std::string_view name;    // a key, a record field or a group heading
     param_type type;          // of a key word: PARAM_FLOAT or PARAM_INT
     float default_value;      // of a key word, before any line is applied
+    // Of a key word, for the manuals: the unit of its value, or, where no
+    // unit is documented, what kind of number it is ("ratio", "factor", or
+    // plainly "number"); and in a few words what it sets.
+    std::string_view unit{};
+    std::string_view meaning{};
 };
 
 constexpr record_stretch group(std::uint32_t offset, std::uint32_t size, std::string_view heading)
 {
     return {offset, size, stretch_kind::group, heading, PARAM_FLOAT, 0};
 }
-constexpr record_stretch real(std::uint32_t offset, std::string_view key, float default_value = 0)
+constexpr record_stretch real(std::uint32_t offset, std::string_view key, std::string_view unit,
+                              std::string_view meaning, float default_value = 0)
 {
-    return {offset, WORD_SIZE, stretch_kind::key_word, key, PARAM_FLOAT, default_value};
+    return {offset, WORD_SIZE, stretch_kind::key_word, key, PARAM_FLOAT, default_value, unit, meaning};
 }
-constexpr record_stretch integer(std::uint32_t offset, std::string_view key)
+constexpr record_stretch integer(std::uint32_t offset, std::string_view key, std::string_view unit,
+                                 std::string_view meaning)
 {
-    return {offset, WORD_SIZE, stretch_kind::key_word, key, PARAM_INT, 0};
+    return {offset, WORD_SIZE, stretch_kind::key_word, key, PARAM_INT, 0, unit, meaning};
 }
 constexpr record_stretch tire_word(std::uint32_t offset, std::string_view field)
 {
@@ -79,96 +86,96 @@ constexpr record_stretch reserved(std::uint32_t offset, std::uint32_t size, std:
 
 inline constexpr auto RECORD_LAYOUT = std::to_array<record_stretch>({
     group(0, 56, "Body and mass"),
-    real(0, "mass"),
-    real(4, "mx"),
-    real(8, "my"),
-    real(12, "mz"),
-    real(16, "width"),
-    real(20, "height"),
-    real(24, "ftrack"),
-    real(28, "rtrack"),
-    real(32, "fground_clearance1"),
-    real(36, "fground_clearance2"),
-    real(40, "rground_clearance1"),
-    real(44, "rground_clearance2"),
-    real(48, "wheelbase"),
-    real(52, "weight_distribution"),
+    real(0, "mass", "kg", "mass of the car"),
+    real(4, "mx", "moment of inertia", "about the x axis"),
+    real(8, "my", "moment of inertia", "about the y axis"),
+    real(12, "mz", "moment of inertia", "about the z axis"),
+    real(16, "width", "m", "width of the car"),
+    real(20, "height", "m", "height of the car"),
+    real(24, "ftrack", "m", "front track: distance between the front wheels"),
+    real(28, "rtrack", "m", "rear track: distance between the rear wheels"),
+    real(32, "fground_clearance1", "m", "front ground clearance, set 1"),
+    real(36, "fground_clearance2", "m", "front ground clearance, set 2"),
+    real(40, "rground_clearance1", "m", "rear ground clearance, set 1"),
+    real(44, "rground_clearance2", "m", "rear ground clearance, set 2"),
+    real(48, "wheelbase", "m", "distance between the front and rear axles"),
+    real(52, "weight_distribution", "share, 0 to 1", "share of the mass on the front axle"),
 
     group(56, 40, "Engine"),
-    real(56, "power_max"),
-    real(60, "power_rpm"),
-    real(64, "torque_max"),
-    real(68, "torque_rpm"),
-    real(72, "idle_speed"),
-    real(76, "redline"),
-    real(80, "engine_inertia"),
-    real(84, "engine_drag"),
-    real(88, "fuel_consumption"),
-    real(92, "fuel_capacity"),
+    real(56, "power_max", "W", "peak engine power"),
+    real(60, "power_rpm", "rpm", "engine speed of the peak power"),
+    real(64, "torque_max", "N m", "peak engine torque"),
+    real(68, "torque_rpm", "rpm", "engine speed of the peak torque"),
+    real(72, "idle_speed", "rpm", "idle engine speed"),
+    real(76, "redline", "rpm", "redline engine speed"),
+    real(80, "engine_inertia", "inertia", "rotating inertia of the engine"),
+    real(84, "engine_drag", "number", "drag of the engine"),
+    real(88, "fuel_consumption", "number", "fuel consumption"),
+    real(92, "fuel_capacity", "litres", "fuel tank capacity"),
 
     reserved(96, 104, "reserved_a"),
 
     group(200, 68, "Drivetrain and gears"),
-    real(200, "rear_end_ratio1"),
-    real(204, "rear_end_ratio2"),
-    real(208, "torque_balance"),
-    real(212, "fdiff_stiff"),
-    real(216, "rdiff_stiff"),
-    real(220, "cdiff_stiff"),
-    real(224, "trans_inertia"),
-    real(228, "trans_drag"),
-    real(232, "g1"),
-    real(236, "g2"),
-    real(240, "g3"),
-    real(244, "g4"),
-    real(248, "g5"),
-    real(252, "g6"),
-    real(256, "g7"),
-    real(260, "reverse_gear"),
-    integer(264, "num_gears"),
+    real(200, "rear_end_ratio1", "ratio", "final drive ratio, set 1"),
+    real(204, "rear_end_ratio2", "ratio", "final drive ratio, set 2"),
+    real(208, "torque_balance", "share, 0 to 1", "share of the drive torque sent to the front axle"),
+    real(212, "fdiff_stiff", "stiffness", "front differential stiffness"),
+    real(216, "rdiff_stiff", "stiffness", "rear differential stiffness"),
+    real(220, "cdiff_stiff", "stiffness", "centre differential stiffness"),
+    real(224, "trans_inertia", "inertia", "rotating inertia of the transmission"),
+    real(228, "trans_drag", "number", "drag of the transmission"),
+    real(232, "g1", "ratio", "ratio of gear 1"),
+    real(236, "g2", "ratio", "ratio of gear 2"),
+    real(240, "g3", "ratio", "ratio of gear 3"),
+    real(244, "g4", "ratio", "ratio of gear 4"),
+    real(248, "g5", "ratio", "ratio of gear 5"),
+    real(252, "g6", "ratio", "ratio of gear 6"),
+    real(256, "g7", "ratio", "ratio of gear 7"),
+    real(260, "reverse_gear", "ratio", "ratio of the reverse gear"),
+    integer(264, "num_gears", "count", "number of forward gears, a whole number"),
 
     group(268, 48, "Suspension, set 1"),
-    real(268, "fsprings1"),
-    real(272, "rsprings1"),
-    real(276, "fbump1"),
-    real(280, "rbump1"),
-    real(284, "frebound1"),
-    real(288, "rrebound1"),
-    real(292, "fsway1"),
-    real(296, "rsway1"),
-    real(300, "fcamber1"),
-    real(304, "rcamber1"),
-    real(308, "ftoe1"),
-    real(312, "rtoe1"),
+    real(268, "fsprings1", "N/m", "front spring rate, set 1"),
+    real(272, "rsprings1", "N/m", "rear spring rate, set 1"),
+    real(276, "fbump1", "damping", "front bump damping, set 1"),
+    real(280, "rbump1", "damping", "rear bump damping, set 1"),
+    real(284, "frebound1", "damping", "front rebound damping, set 1"),
+    real(288, "rrebound1", "damping", "rear rebound damping, set 1"),
+    real(292, "fsway1", "stiffness", "front anti-roll bar stiffness, set 1"),
+    real(296, "rsway1", "stiffness", "rear anti-roll bar stiffness, set 1"),
+    real(300, "fcamber1", "degrees", "front camber, set 1"),
+    real(304, "rcamber1", "degrees", "rear camber, set 1"),
+    real(308, "ftoe1", "degrees", "front toe, set 1"),
+    real(312, "rtoe1", "degrees", "rear toe, set 1"),
 
     group(316, 48, "Suspension, set 2"),
-    real(316, "fsprings2"),
-    real(320, "rsprings2"),
-    real(324, "fbump2"),
-    real(328, "rbump2"),
-    real(332, "frebound2"),
-    real(336, "rrebound2"),
-    real(340, "fsway2"),
-    real(344, "rsway2"),
-    real(348, "fcamber2"),
-    real(352, "rcamber2"),
-    real(356, "ftoe2"),
-    real(360, "rtoe2"),
+    real(316, "fsprings2", "N/m", "front spring rate, set 2"),
+    real(320, "rsprings2", "N/m", "rear spring rate, set 2"),
+    real(324, "fbump2", "damping", "front bump damping, set 2"),
+    real(328, "rbump2", "damping", "rear bump damping, set 2"),
+    real(332, "frebound2", "damping", "front rebound damping, set 2"),
+    real(336, "rrebound2", "damping", "rear rebound damping, set 2"),
+    real(340, "fsway2", "stiffness", "front anti-roll bar stiffness, set 2"),
+    real(344, "rsway2", "stiffness", "rear anti-roll bar stiffness, set 2"),
+    real(348, "fcamber2", "degrees", "front camber, set 2"),
+    real(352, "rcamber2", "degrees", "rear camber, set 2"),
+    real(356, "ftoe2", "degrees", "front toe, set 2"),
+    real(360, "rtoe2", "degrees", "rear toe, set 2"),
 
     group(364, 52, "Geometry"),
-    real(364, "caster"),
-    real(368, "anti_dive"),
-    real(372, "anti_squat"),
-    real(376, "fbump_camber"),
-    real(380, "rbump_camber"),
-    real(384, "fbump_toe"),
-    real(388, "rbump_toe"),
-    real(392, "fcompliance_steer"),
-    real(396, "rcompliance_steer"),
-    real(400, "fcompliance_camber"),
-    real(404, "rcompliance_camber"),
-    real(408, "cm_height"),
-    real(412, "wheel_lock"),
+    real(364, "caster", "degrees", "caster angle"),
+    real(368, "anti_dive", "number", "anti-dive of the suspension geometry"),
+    real(372, "anti_squat", "number", "anti-squat of the suspension geometry"),
+    real(376, "fbump_camber", "number", "front camber change in bump"),
+    real(380, "rbump_camber", "number", "rear camber change in bump"),
+    real(384, "fbump_toe", "number", "front toe change in bump"),
+    real(388, "rbump_toe", "number", "rear toe change in bump"),
+    real(392, "fcompliance_steer", "number", "front compliance steer"),
+    real(396, "rcompliance_steer", "number", "rear compliance steer"),
+    real(400, "fcompliance_camber", "number", "front compliance camber"),
+    real(404, "rcompliance_camber", "number", "rear compliance camber"),
+    real(408, "cm_height", "m", "height of the centre of mass above the ground"),
+    real(412, "wheel_lock", "degrees", "steering lock"),
 
     group(416, 40, "Tires"),
     tire_word(416, "ftire_width"),
@@ -179,34 +186,34 @@ inline constexpr auto RECORD_LAYOUT = std::to_array<record_stretch>({
     tire_word(436, "rtire_rim"),
     // Grip and stiffness are factors on the tire model, so "not given"
     // must mean unchanged, not zero grip.
-    real(440, "ftire_grip", 1.0f),
-    real(444, "rtire_grip", 1.0f),
-    real(448, "ftire_stiff", 1.0f),
-    real(452, "rtire_stiff", 1.0f),
+    real(440, "ftire_grip", "factor", "front tire grip; 1 leaves the tire model unchanged", 1.0f),
+    real(444, "rtire_grip", "factor", "rear tire grip; 1 leaves the tire model unchanged", 1.0f),
+    real(448, "ftire_stiff", "factor", "front tire stiffness; 1 leaves the tire model unchanged", 1.0f),
+    real(452, "rtire_stiff", "factor", "rear tire stiffness; 1 leaves the tire model unchanged", 1.0f),
 
     group(456, 16, "Brakes"),
-    real(456, "fbrake1"),
-    real(460, "rbrake1"),
-    real(464, "fbrake2"),
-    real(468, "rbrake2"),
+    real(456, "fbrake1", "N m", "front brake torque, set 1"),
+    real(460, "rbrake1", "N m", "rear brake torque, set 1"),
+    real(464, "fbrake2", "N m", "front brake torque, set 2"),
+    real(468, "rbrake2", "N m", "rear brake torque, set 2"),
 
     group(472, 64, "Rolling resistance and aerodynamics"),
-    real(472, "rolling_resistance"),
-    real(476, "rolling_friction"),
-    real(480, "frontal_area"),
-    real(484, "cp_height"),
-    real(488, "cp_long"),
-    real(492, "drag_coefficient"),
-    real(496, "lat_drag"),
-    real(500, "vert_drag"),
-    real(504, "front_lift"),
-    real(508, "rear_lift"),
-    real(512, "fspoiler1"),
-    real(516, "rspoiler1"),
-    real(520, "fspoiler2"),
-    real(524, "rspoiler2"),
-    real(528, "fspoiler_drag"),
-    real(532, "rspoiler_drag"),
+    real(472, "rolling_resistance", "number", "rolling resistance"),
+    real(476, "rolling_friction", "number", "rolling friction"),
+    real(480, "frontal_area", "m^2", "frontal area"),
+    real(484, "cp_height", "m", "height of the centre of pressure above the ground"),
+    real(488, "cp_long", "m", "distance of the centre of pressure ahead of the centre of mass"),
+    real(492, "drag_coefficient", "coefficient", "aerodynamic drag coefficient"),
+    real(496, "lat_drag", "number", "lateral aerodynamic drag"),
+    real(500, "vert_drag", "number", "vertical aerodynamic drag"),
+    real(504, "front_lift", "number", "aerodynamic lift at the front"),
+    real(508, "rear_lift", "number", "aerodynamic lift at the rear"),
+    real(512, "fspoiler1", "number", "front spoiler, set 1"),
+    real(516, "rspoiler1", "number", "rear spoiler, set 1"),
+    real(520, "fspoiler2", "number", "front spoiler, set 2"),
+    real(524, "rspoiler2", "number", "rear spoiler, set 2"),
+    real(528, "fspoiler_drag", "number", "drag of the front spoiler"),
+    real(532, "rspoiler_drag", "number", "drag of the rear spoiler"),
 
     reserved(536, 16, "reserved_b"),
 });
@@ -225,11 +232,16 @@ struct tire_key {
     std::string_view name;
     key_target target;
     std::string_view width_word;
+    std::string_view unit{}; // for the manuals, as in record_stretch
+    std::string_view meaning{};
 };
 
+// A compile fails without either size, so neither has a default.
 inline constexpr std::array<tire_key, 2> TIRE_KEYS = {{
-    {"ftire", key_target::front_tire_text, "ftire_width"},
-    {"rtire", key_target::rear_tire_text, "rtire_width"},
+    {"ftire", key_target::front_tire_text, "ftire_width", "tire size",
+     "front tire size W/A RR: width in mm, aspect ratio, rim in inches, as in 225/50 R16"},
+    {"rtire", key_target::rear_tire_text, "rtire_width", "tire size",
+     "rear tire size W/A RR: width in mm, aspect ratio, rim in inches, as in 245/40 R17"},
 }};
 
 // Longest word the line parser takes as a key, its zero byte included.
@@ -446,6 +458,19 @@ static_assert(count_type(PARAM_FLOAT) == 101 && count_type(PARAM_INT) == 1 && co
                   count_type(PARAM_FLAG) == 0,
               "101 float keys, num_gears, and the two tire texts");
 static_assert(defaults_are_plain());
+
+// The manuals list every key with its unit and meaning.
+consteval bool keys_documented()
+{
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if (stretch.kind == stretch_kind::key_word && (stretch.unit.empty() || stretch.meaning.empty()))
+            return false;
+    for (const tire_key& tire : TIRE_KEYS)
+        if (tire.unit.empty() || tire.meaning.empty())
+            return false;
+    return true;
+}
+static_assert(keys_documented(), "every key needs a unit and a meaning");
 static_assert(key_offset("num_gears") == 264 && key_offset("fsprings2") - key_offset("fsprings1") == 48);
 
 } // namespace car_layout_check
