@@ -1,0 +1,144 @@
+// key_docs: prints the list of definition keys, with group, unit, default
+// and meaning, from the key table, so that the manuals can never list a key
+// the compiler does not know or miss one it does.
+//
+//   key_docs man        the entries of rigsmith(1)'s KEYS section
+//   key_docs markdown   the README's table of keys
+//
+// Keys come in record order under their group headings, as rigdump prints
+// them; a tire size comes where its three tire words lie.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "car_layout.h"
+
+namespace {
+
+struct key_doc {
+    std::string_view name;
+    std::string_view unit;
+    bool required;      // a tire size: no default, a compile fails without it
+    float default_value; // otherwise
+    std::string_view meaning;
+};
+
+// The texts go into troff and Markdown as they are: nothing in them may be
+// markup there.
+consteval bool plain_text(std::string_view text)
+{
+    if (text.empty() || text.front() == '.' || text.front() == '\'')
+        return false;
+    for (char c : text)
+        if (c == '\\' || c == '|' || c == '`' || c == '*' || c == '_' || c < ' ' || c > '~')
+            return false;
+    return true;
+}
+
+consteval bool documentation_is_plain_text()
+{
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if (stretch.kind == stretch_kind::key_word && !(plain_text(stretch.unit) && plain_text(stretch.meaning)))
+            return false;
+    for (const tire_key& tire : TIRE_KEYS)
+        if (!plain_text(tire.unit) || !plain_text(tire.meaning))
+            return false;
+    return true;
+}
+static_assert(documentation_is_plain_text());
+
+std::string default_text(const key_doc& doc)
+{
+    if (doc.required)
+        return "required";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(doc.default_value));
+    return text;
+}
+
+// Calls `group(heading)` at each group and `key(doc)` for each key in it.
+template <typename Group, typename Key> void for_each_key(Group group, Key key)
+{
+    for (const record_stretch& stretch : RECORD_LAYOUT) {
+        if (stretch.kind == stretch_kind::group)
+            group(stretch.name);
+        else if (stretch.kind == stretch_kind::key_word)
+            key(key_doc{stretch.name, stretch.unit, false, stretch.default_value, stretch.meaning});
+        else if (stretch.kind == stretch_kind::tire_word)
+            for (const tire_key& tire : TIRE_KEYS)
+                if (tire.width_word == stretch.name)
+                    key(key_doc{tire.name, tire.unit, true, 0, tire.meaning});
+    }
+}
+
+// An empty view may have no data at all, which fwrite must not be given.
+void print(std::string_view text)
+{
+    if (!text.empty())
+        std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void print_man()
+{
+    for_each_key(
+        [](std::string_view heading) {
+            print(".SS \"");
+            print(heading);
+            print("\"\n");
+        },
+        [](const key_doc& doc) {
+            print(".TP\n.B ");
+            print(doc.name);
+            print("\n");
+            print(doc.unit);
+            print(doc.required ? "; required. " : "; default " + default_text(doc) + ". ");
+            // A sentence in the manual: capitalised.
+            std::string meaning(doc.meaning);
+            if (meaning[0] >= 'a' && meaning[0] <= 'z')
+                meaning[0] = static_cast<char>(meaning[0] - 'a' + 'A');
+            print(meaning);
+            print(".\n");
+        });
+}
+
+void print_markdown()
+{
+    print("| Group | Key | Unit | Default | Meaning |\n|---|---|---|---|---|\n");
+    std::string_view group_heading;
+    for_each_key([&](std::string_view heading) { group_heading = heading; },
+                 [&](const key_doc& doc) {
+                     // The group once, on its first row, so the groups stand out.
+                     print("| ");
+                     print(group_heading);
+                     print(" | `");
+                     print(doc.name);
+                     print("` | ");
+                     print(doc.unit);
+                     print(" | ");
+                     print(default_text(doc));
+                     print(" | ");
+                     print(doc.meaning);
+                     print(" |\n");
+                     group_heading = {};
+                 });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "man") == 0)
+        print_man();
+    else if (argc == 2 && std::strcmp(argv[1], "markdown") == 0)
+        print_markdown();
+    else {
+        std::fputs("Usage: key_docs man|markdown\n", stderr);
+        return 2;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("key_docs: error writing the key list\n", stderr);
+        return 1;
+    }
+    return 0;
+}
