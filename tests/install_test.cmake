@@ -1,38 +1,149 @@
-# Installs the build into a fresh prefix, then runs the installed programs
-# as a user would: compile the example, dump it and compile the dump, and
-# refuse an empty folder. Every man page must be in place.
-set(prefix "${BUILD_DIR}/install-test-prefix")
-file(REMOVE_RECURSE "${prefix}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}" RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${rc}")
+# Installs the build as a user gets it, checks that exactly the expected
+# files are there, and runs the installed programs from where they landed:
+# compile the example car, dump it and compile the dump to the same bytes,
+# ask rigdump for its version, let respatch refuse an empty folder.
+#
+#   cmake -DBUILD_DIR=build -DSOURCE_DIR=. [-DPACKAGE=DEB|ZIP] [-DDEB=file.deb]
+#         [-DEMULATOR=cmake/wine-run.sh] -P tests/install_test.cmake
+#
+# The package's name, version and programs come from the build's CPack
+# configuration.
+#
+# Without PACKAGE: `cmake --install` into a scratch prefix.
+# DEB: the Debian package (DEB, or one cpack makes), unpacked with dpkg -x
+#      into a scratch root; its dependencies must name the C and C++
+#      libraries.
+# ZIP: the Windows zip that cpack makes, unpacked; the programs run under
+#      EMULATOR, and the texts must have CR LF line ends.
+cmake_minimum_required(VERSION 3.20)
+# Relative paths are taken from the folder cmake was started in, the
+# script's current source folder.
+file(REAL_PATH "${BUILD_DIR}" BUILD_DIR)
+if(DEB)
+  file(REAL_PATH "${DEB}" DEB)
+endif()
+include("${BUILD_DIR}/CPackConfig.cmake")
+set(PACKAGE_NAME "${CPACK_PACKAGE_NAME}")
+set(VERSION "${CPACK_PACKAGE_VERSION}")
+set(programs ${CPACK_CARMOD_PROGRAMS})
+set(scratch "${BUILD_DIR}/install-test-${PACKAGE}")
+file(REMOVE_RECURSE "${scratch}")
+file(MAKE_DIRECTORY "${scratch}")
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${ARGN}: status ${rc}\n${out}${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Makes the package of generator `generator` in the scratch folder; sets
+# `package` to its path.
+function(make_package generator)
+  run("${CMAKE_CPACK_COMMAND}" -G ${generator} -B "${scratch}/package" --config "${BUILD_DIR}/CPackConfig.cmake")
+  file(GLOB made "${scratch}/package/*.deb" "${scratch}/package/*.zip")
+  set(package "${made}" PARENT_SCOPE)
+endfunction()
+
+# Where the programs, manuals and documents land under `root`, the unpacked
+# install; then every file that must be there, and nothing else.
+set(bin bin/)
+set(man share/man/man1/)
+set(doc share/doc/${PACKAGE_NAME}/)
+set(exe "")
+set(launcher "")
+if(NOT PACKAGE)
+  set(root "${scratch}/prefix")
+  run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${root}")
+elseif(PACKAGE STREQUAL "DEB")
+  if(NOT DEB)
+    make_package(DEB)
+    set(DEB "${package}")
+  endif()
+  set(root "${scratch}/root")
+  run(dpkg-deb -x "${DEB}" "${root}")
+  set(bin usr/bin/)
+  set(man usr/share/man/man1/)
+  set(doc usr/share/doc/${PACKAGE_NAME}/)
+  run(dpkg-deb -f "${DEB}" Package Version Depends)
+  if(NOT out MATCHES "^Package: ${PACKAGE_NAME}\nVersion: ${VERSION}\nDepends: " OR NOT out MATCHES "libc6"
+     OR NOT out MATCHES "libstdc\\+\\+6")
+    message(FATAL_ERROR "${DEB}: not the package, version and dependencies expected:\n${out}")
+  endif()
+elseif(PACKAGE STREQUAL "ZIP")
+  make_package(ZIP)
+  get_filename_component(name "${package}" NAME)
+  if(NOT name STREQUAL "${PACKAGE_NAME}-${VERSION}-win64.zip")
+    message(FATAL_ERROR "the zip is named ${name}")
+  endif()
+  run("${CMAKE_COMMAND}" -E tar xf "${package}" WORKING_DIRECTORY "${scratch}")
+  set(root "${scratch}/${PACKAGE_NAME}-${VERSION}-win64")
+  set(bin "")
+  set(doc "")
+  set(exe .exe)
+  set(launcher "${EMULATOR}")
+else()
+  message(FATAL_ERROR "PACKAGE is DEB, ZIP or not given")
 endif()
 
-foreach(page rigsmith rigdump respatch)
-  if(NOT EXISTS "${prefix}/share/man/man1/${page}.1")
-    message(FATAL_ERROR "man page ${page}.1 not installed")
-  endif()
+if(PACKAGE STREQUAL "ZIP")
+  set(expected README.txt LICENSE.txt)
+  foreach(text README.md:README.txt LICENSE:LICENSE.txt examples/coupe.txt:examples/coupe.txt)
+    string(REPLACE ":" ";" text "${text}")
+    list(GET text 0 source)
+    list(GET text 1 target)
+    # Byte by byte, in hex: file(READ) as text would drop the CRs.
+    file(READ "${SOURCE_DIR}/${source}" original HEX)
+    file(READ "${root}/${target}" unpacked HEX)
+    string(REGEX REPLACE "(..)" "\\1 " original "${original}")
+    string(REGEX REPLACE "(..)" "\\1 " unpacked "${unpacked}")
+    string(REPLACE "0a " "0d 0a " original "${original}")
+    if(NOT unpacked STREQUAL original)
+      message(FATAL_ERROR "${target} in the zip is not ${source} with CR LF line ends")
+    endif()
+  endforeach()
+else()
+  set(expected ${doc}copyright ${doc}changelog.gz)
+  foreach(program IN LISTS programs)
+    list(APPEND expected ${man}${program}.1.gz)
+  endforeach()
+endif()
+list(APPEND expected ${doc}examples/coupe.txt)
+foreach(program IN LISTS programs)
+  list(APPEND expected ${bin}${program}${exe})
+endforeach()
+file(GLOB_RECURSE found RELATIVE "${root}" "${root}/*")
+list(SORT found)
+list(SORT expected)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "installed files:\n  ${found}\nexpected:\n  ${expected}")
+endif()
+
+set(work "${scratch}/work")
+file(MAKE_DIRECTORY "${work}")
+foreach(program rigsmith rigdump respatch)
+  set(${program} ${launcher} "${root}/${bin}${program}${exe}")
 endforeach()
 
-set(work "${prefix}/work")
-file(MAKE_DIRECTORY "${work}")
-execute_process(COMMAND "${prefix}/bin/rigsmith" "${SOURCE_DIR}/examples/coupe.txt" coupe.cf
-                WORKING_DIRECTORY "${work}" RESULT_VARIABLE rc)
+run(${rigsmith} "${root}/${doc}examples/coupe.txt" coupe.cf WORKING_DIRECTORY "${work}")
 file(SIZE "${work}/coupe.cf" size)
-if(NOT rc EQUAL 0 OR NOT size EQUAL 572)
-  message(FATAL_ERROR "installed rigsmith: status ${rc}, ${size} bytes")
+if(NOT size EQUAL 572)
+  message(FATAL_ERROR "installed rigsmith wrote ${size} bytes")
 endif()
-execute_process(COMMAND "${prefix}/bin/rigdump" coupe.cf WORKING_DIRECTORY "${work}"
-                OUTPUT_FILE "${work}/again.txt" RESULT_VARIABLE rc)
-execute_process(COMMAND "${prefix}/bin/rigsmith" again.txt again.cf WORKING_DIRECTORY "${work}" RESULT_VARIABLE rc2)
-execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files coupe.cf again.cf WORKING_DIRECTORY "${work}"
-                RESULT_VARIABLE same)
-if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT same EQUAL 0)
-  message(FATAL_ERROR "installed rigdump round trip failed: ${rc} ${rc2} ${same}")
+run(${rigdump} coupe.cf WORKING_DIRECTORY "${work}")
+file(WRITE "${work}/again.txt" "${out}")
+run(${rigsmith} again.txt again.cf WORKING_DIRECTORY "${work}")
+run("${CMAKE_COMMAND}" -E compare_files "${work}/coupe.cf" "${work}/again.cf")
+run(${rigdump} --version)
+string(REPLACE "\r\n" "\n" out "${out}")
+if(NOT out STREQUAL "rigdump (carmod-tools) ${VERSION}\n")
+  message(FATAL_ERROR "installed rigdump --version: '${out}'")
 endif()
 
-execute_process(COMMAND "${prefix}/bin/respatch" WORKING_DIRECTORY "${work}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+execute_process(COMMAND ${respatch} WORKING_DIRECTORY "${work}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+string(REPLACE "\r\n" "\n" out "${out}")
 if(NOT out STREQUAL "filesize mismatch, aborted!\n" OR rc EQUAL 0)
   message(FATAL_ERROR "installed respatch: status ${rc}, output '${out}'")
 endif()
-file(REMOVE_RECURSE "${prefix}")
+file(REMOVE_RECURSE "${scratch}")

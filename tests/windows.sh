@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds every program for Windows with mingw-w64 and runs the test suite
-# on the .exe files under Wine (Debian: g++-mingw-w64-x86-64-posix, wine,
-# wine64).
+# Builds every program for Windows with mingw-w64, runs the test suite on
+# the .exe files under Wine (the zip's own test among them), and makes the
+# Windows download, build-dir/carmod-tools-VERSION-win64.zip (Debian:
+# g++-mingw-w64-x86-64-posix, wine, wine64).
 #
 #   tests/windows.sh [build-dir]
 set -euo pipefail
@@ -21,3 +22,5 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 wineboot -i >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure -j2
+rm -f "$build"/*.zip
+(cd "$build" && cpack -G ZIP)
