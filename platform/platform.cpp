@@ -10,6 +10,8 @@
 #include <io.h>
 #include <windows.h>
 
+void prepare_process() {} // no signal for a file-size limit here
+
 std::int64_t file_length(const char* path)
 {
     int fd = _open(path, _O_RDONLY | _O_BINARY);
@@ -66,9 +68,12 @@ bool sync_directory(const char*) { return true; }
 
 #else
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+void prepare_process() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::int64_t file_length(const char* path)
 {

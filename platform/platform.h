@@ -7,6 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 
+// Sets the process up as every program of the project expects; the first
+// call of each main. A write past the file-size limit then fails with
+// EFBIG, reported and handled like a full disk, where by default the
+// system would kill the process without a word (SIGXFSZ).
+void prepare_process();
+
 // Length in bytes of the file at `path`, measured through a read-only
 // low-level open (no creation, no truncation). -1 when it cannot be opened,
 // with errno saying why.

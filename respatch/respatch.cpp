@@ -152,6 +152,7 @@ bool backup_is_archive()
 
 int main()
 {
+    prepare_process();
     if (file_length(ARCHIVE) != ARCHIVE_SIZE) {
         std::printf("filesize mismatch, aborted!\n");
         return SIZE_MISMATCH;

@@ -57,6 +57,7 @@ int refuse(const char* path, const char* why)
 
 int main(int argc, char** argv)
 {
+    prepare_process();
     if (argc != 2) {
         std::fputs("Usage: rigdump <car.cf>\n", stderr);
         return USAGE;

@@ -37,6 +37,7 @@ void empty_file(const char* path)
 
 int main(int argc, char** argv)
 {
+    prepare_process();
     std::int32_t status = NOT_STARTED;
     if (argc != 3) {
         std::fputs("Usage: rigsmith <src.txt> <dest.cf>\n", stderr);

@@ -126,8 +126,10 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
             ::chdir(cwd_path.c_str()) != 0)
             ::_exit(127);
+        // The signal that a file-size limit raises at its default, even when
+        // the test runner ignores it: the programs must ignore it themselves.
+        ::signal(SIGXFSZ, SIG_DFL);
         if (options.file_size_limit != 0) {
-            ::signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit;
             limit.rlim_cur = limit.rlim_max = options.file_size_limit;
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)

@@ -29,8 +29,8 @@ void write_file(const std::filesystem::path& path, const std::string& bytes);
 
 struct run_options {
     // Largest file the program may write, in bytes; 0 for no limit. The
-    // child ignores the signal that the limit raises, so a write past it
-    // fails with an error instead of killing the program.
+    // signal that the limit raises is at its default in the child: a
+    // program that does not ignore it is killed by a write past the limit.
     std::uint64_t file_size_limit = 0;
     // Where standard output goes instead of being captured (a device such
     // as /dev/full, to see how the program takes a failing console).

@@ -142,15 +142,31 @@ TEST_F(Rigdump, HelpAndVersionGoToStandardOutput)
 
 TEST_F(Rigdump, ADefinitionThatCannotBeWrittenOutIsAFailure)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
+    if (!fs::exists("/dev/full") || !testkit::supports_file_size_limit())
+        GTEST_SKIP() << "no /dev/full or file size limit here";
     write_file(dir / "car.txt", "ftire 225/50 R16\nrtire 245/40 R17\n");
     ASSERT_EQ(rigsmith({"car.txt", "car.cf"}).status, 0);
     testkit::run_options full;
     full.stdout_path = "/dev/full";
-    auto r = rigdump({"car.cf"}, full);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "rigdump: error writing the definition: No space left on device\n");
+    // A file-size limit below the text's length: the write fails, and the
+    // signal the limit raises must not kill the program first.
+    testkit::run_options limited;
+    limited.stdout_path = (dir / "text.txt").string();
+    limited.file_size_limit = 100;
+    const struct {
+        const char* name;
+        testkit::run_options options;
+        std::string err;
+    } cases[] = {
+        {"full disk", full, "rigdump: error writing the definition: No space left on device\n"},
+        {"file size limit", limited, "rigdump: error writing the definition: File too large\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = rigdump({"car.cf"}, c.options);
+        EXPECT_FALSE(r.crashed) << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
     auto help = rigdump({"--help"}, full);
     EXPECT_EQ(help.status, 1);
     EXPECT_EQ(help.err, "rigdump: error writing to standard output: No space left on device\n");
