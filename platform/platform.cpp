@@ -1,5 +1,6 @@
 // POSIX and Windows sides of platform.h. This is the one file with
-// conditional compilation; each side is complete on its own.
+// conditional compilation; each side is complete on its own, and what both
+// share is at the end.
 #include "platform.h"
 
 #include <cerrno>
@@ -8,124 +9,318 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 void prepare_process() {} // no signal for a file-size limit here
 
-std::int64_t file_length(const char* path)
+int open_file(const char* path, file_access access, bool& created)
 {
-    int fd = _open(path, _O_RDONLY | _O_BINARY);
-    if (fd < 0)
-        return -1;
-    std::int64_t length = _filelengthi64(fd);
-    _close(fd);
-    return length;
+    created = false;
+    int flags = _O_BINARY | _O_NOINHERIT |
+                (access == file_access::read           ? _O_RDONLY
+                 : access == file_access::write_create ? _O_WRONLY
+                                                       : _O_RDWR);
+    bool create = access == file_access::write_create || access == file_access::read_write_create;
+    int fd = _open(path, flags);
+    if (fd < 0 && errno == ENOENT && create) {
+        fd = _open(path, flags | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) // made by someone else meanwhile
+            fd = _open(path, flags | _O_CREAT, _S_IREAD | _S_IWRITE);
+    }
+    return fd;
 }
 
-namespace {
+int stream_descriptor(std::FILE* stream) { return _fileno(stream); }
 
-bool file_identity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info)
+void close_file(int fd) { _close(fd); }
+
+bool get_file_status(int fd, file_status& status)
 {
-    return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info) != 0;
-}
-
-} // namespace
-
-bool same_file(std::FILE* open, const char* path)
-{
-    BY_HANDLE_FILE_INFORMATION a;
-    if (!file_identity(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(open))), a))
+    status = {};
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
         return false;
-    // No access rights asked for: this only reads the file's identity, and
-    // works on a file that another program holds open.
-    HANDLE other = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (other == INVALID_HANDLE_VALUE)
-        return false;
-    BY_HANDLE_FILE_INFORMATION b;
-    bool same = file_identity(other, b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-                a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
-    CloseHandle(other);
-    return same;
-}
-
-namespace {
-
-bool flush_to_disk(std::FILE* stream)
-{
-    if (std::fflush(stream) != 0)
-        return false;
-    if (FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)))) != 0)
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK)
         return true;
-    errno = EIO;
-    return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(handle, &info) == 0) {
+        errno = EIO;
+        return false;
+    }
+    status.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    status.size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+    status.identified = true;
+    status.device = info.dwVolumeSerialNumber;
+    status.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    return true;
 }
+
+namespace {
+
+// _read and _write take an unsigned count.
+unsigned io_count(std::size_t length) { return length > 0x40000000u ? 0x40000000u : static_cast<unsigned>(length); }
+
+long long read_some_at(int fd, char* bytes, std::size_t length, std::int64_t offset)
+{
+    return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _read(fd, bytes, io_count(length));
+}
+
+long long write_some_at(int fd, const char* bytes, std::size_t length, std::int64_t offset)
+{
+    return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _write(fd, bytes, io_count(length));
+}
+
+long long write_some(int fd, const char* bytes, std::size_t length) { return _write(fd, bytes, io_count(length)); }
 
 } // namespace
 
-// NTFS journals its directory entries; a flushed file keeps its name.
+bool set_file_length(int fd, std::int64_t length)
+{
+    errno_t error = _chsize_s(fd, length);
+    if (error != 0)
+        errno = error;
+    return error == 0;
+}
+
+bool sync_file(int fd) { return _commit(fd) == 0; }
+
+// NTFS journals its folder entries; a flushed file keeps its name.
+bool sync_parent_folder(const char*) { return true; }
 bool sync_directory(const char*) { return true; }
+
+std::int64_t copy_in_kernel(int, std::int64_t, int, std::int64_t, std::int64_t)
+{
+    errno = ENOSYS;
+    return -1;
+}
+
+bool check_written(int fd)
+{
+    int duplicate = _dup(fd);
+    return duplicate >= 0 && _close(duplicate) == 0;
+}
 
 #else
 
+#include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 void prepare_process() { std::signal(SIGXFSZ, SIG_IGN); }
 
-std::int64_t file_length(const char* path)
+int open_file(const char* path, file_access access, bool& created)
 {
-    int fd = ::open(path, O_RDONLY);
+    created = false;
+    // Non-blocking only while opening: a FIFO must not stall the run before
+    // it can be looked at.
+    int flags = O_CLOEXEC | O_NONBLOCK |
+                (access == file_access::read           ? O_RDONLY
+                 : access == file_access::write_create ? O_WRONLY
+                                                       : O_RDWR);
+    bool create = access == file_access::write_create || access == file_access::read_write_create;
+    int fd = ::open(path, flags);
+    if (fd < 0 && errno == ENOENT && create) {
+        fd = ::open(path, flags | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) // a link to a missing file, or made meanwhile
+            fd = ::open(path, flags | O_CREAT, 0666);
+    }
     if (fd < 0)
         return -1;
-    off_t length = ::lseek(fd, 0, SEEK_END);
-    ::close(fd);
-    return length;
+    int mode = ::fcntl(fd, F_GETFL);
+    if (mode < 0 || ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) < 0) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
-bool same_file(std::FILE* open, const char* path)
+int stream_descriptor(std::FILE* stream) { return ::fileno(stream); }
+
+void close_file(int fd) { ::close(fd); }
+
+bool get_file_status(int fd, file_status& status)
 {
-    struct stat a;
-    struct stat b;
-    if (::fstat(::fileno(open), &a) != 0 || ::stat(path, &b) != 0)
+    status = {};
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
         return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    status.regular = S_ISREG(info.st_mode);
+    status.size = info.st_size;
+    status.identified = true;
+    status.device = info.st_dev;
+    status.index = info.st_ino;
+    return true;
 }
 
 namespace {
 
-bool flush_to_disk(std::FILE* stream)
+long long read_some_at(int fd, char* bytes, std::size_t length, std::int64_t offset)
 {
-    if (std::fflush(stream) != 0)
-        return false;
-    return ::fsync(::fileno(stream)) == 0;
+    return ::pread(fd, bytes, length, static_cast<off_t>(offset));
 }
 
+long long write_some_at(int fd, const char* bytes, std::size_t length, std::int64_t offset)
+{
+    return ::pwrite(fd, bytes, length, static_cast<off_t>(offset));
+}
+
+long long write_some(int fd, const char* bytes, std::size_t length) { return ::write(fd, bytes, length); }
+
 } // namespace
+
+bool set_file_length(int fd, std::int64_t length) { return ::ftruncate(fd, static_cast<off_t>(length)) == 0; }
+
+bool sync_file(int fd) { return ::fsync(fd) == 0; }
+
+bool sync_parent_folder(const char* path)
+{
+    char folder[PATH_MAX];
+    if (::realpath(path, folder) == nullptr)
+        return false;
+    // An absolute path without links: the folder is all before the last
+    // slash, or the root.
+    char* last_slash = std::strrchr(folder, '/');
+    last_slash[last_slash == folder ? 1 : 0] = '\0';
+    int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Some file systems refuse fsync on a folder; they keep their entries
+    // by other means, so only a real I/O error counts.
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    ::close(fd);
+    return ok;
+}
 
 bool sync_directory(const char* dir)
 {
     int fd = ::open(dir, O_RDONLY);
     if (fd < 0)
         return false;
-    // Some file systems refuse fsync on a directory; they keep their
-    // entries by other means, so only a real I/O error counts.
     bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
     ::close(fd);
     return ok;
 }
 
+std::int64_t copy_in_kernel(int from, std::int64_t from_offset, int to, std::int64_t to_offset,
+                            std::int64_t length)
+{
+#ifdef __linux__
+    off_t in = static_cast<off_t>(from_offset);
+    off_t out = static_cast<off_t>(to_offset);
+    return ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(length), 0);
+#else
+    (void)from, (void)from_offset, (void)to, (void)to_offset, (void)length;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+bool check_written(int fd)
+{
+    int duplicate = ::dup(fd);
+    return duplicate >= 0 && ::close(duplicate) == 0;
+}
+
 #endif
 
-int failure_errno() { return errno != 0 ? errno : EIO; }
+namespace {
+
+// Repeats a read or write that may move fewer bytes than asked (after a
+// signal, on a pipe, at a full disk's last bytes) until all have moved,
+// the file has ended (a read of 0 bytes) or a call fails. The number moved,
+// or -1.
+template <class Transfer>
+std::int64_t transfer(std::size_t length, Transfer once)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        errno = 0;
+        long long moved = once(done);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved < 0)
+            return -1;
+        if (moved == 0)
+            break;
+        done += static_cast<std::size_t>(moved);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+} // namespace
+
+std::int64_t read_at(int fd, void* buffer, std::size_t length, std::int64_t offset)
+{
+    char* bytes = static_cast<char*>(buffer);
+    return transfer(length, [&](std::size_t done) {
+        return read_some_at(fd, bytes + done, length - done, offset + static_cast<std::int64_t>(done));
+    });
+}
+
+bool write_at(int fd, const void* buffer, std::size_t length, std::int64_t offset)
+{
+    const char* bytes = static_cast<const char*>(buffer);
+    return transfer(length, [&](std::size_t done) {
+               return write_some_at(fd, bytes + done, length - done, offset + static_cast<std::int64_t>(done));
+           }) == static_cast<std::int64_t>(length);
+}
+
+bool write_all(int fd, const void* buffer, std::size_t length)
+{
+    const char* bytes = static_cast<const char*>(buffer);
+    return transfer(length, [&](std::size_t done) { return write_some(fd, bytes + done, length - done); }) ==
+           static_cast<std::int64_t>(length);
+}
+
+std::int64_t file_length(const char* path)
+{
+    bool created = false;
+    int fd = open_file(path, file_access::read, created);
+    if (fd < 0)
+        return -1;
+    file_status status;
+    bool measured = get_file_status(fd, status) && status.regular;
+    close_file(fd);
+    return measured ? status.size : -1;
+}
+
+bool same_file(const file_status& a, const file_status& b)
+{
+    return a.identified && b.identified && a.device == b.device && a.index == b.index;
+}
+
+bool same_file(std::FILE* open, const char* path)
+{
+    file_status a;
+    file_status b;
+    bool created = false;
+    int fd = open_file(path, file_access::read, created);
+    if (fd < 0)
+        return false;
+    bool same = get_file_status(stream_descriptor(open), a) && get_file_status(fd, b) && same_file(a, b);
+    close_file(fd);
+    return same;
+}
+
 
 bool close_written(std::FILE* stream, bool written, bool durable)
 {
     int first_error = written ? 0 : failure_errno();
     errno = 0;
-    if (first_error == 0 && !(durable ? flush_to_disk(stream) : std::fflush(stream) == 0))
+    if (first_error == 0 && std::fflush(stream) != 0)
+        first_error = failure_errno();
+    if (first_error == 0 && durable && !sync_file(stream_descriptor(stream)))
         first_error = failure_errno();
     errno = 0;
     if (std::fclose(stream) != 0 && first_error == 0)
@@ -133,6 +328,8 @@ bool close_written(std::FILE* stream, bool written, bool durable)
     errno = first_error;
     return first_error == 0;
 }
+
+int failure_errno() { return errno != 0 ? errno : EIO; }
 
 bool console_ok()
 {

@@ -1,9 +1,14 @@
 // The few file operations that differ between POSIX and Windows.
 //
 // Everything else in the tools is standard C++ and C stdio; these functions
-// are the only place that knows which system it runs on.
+// are the only place that knows which system it runs on. Files that are
+// written are handled here at the descriptor level (an int, as both
+// systems' C libraries give it), so that a program can open a file without
+// truncating it, look at it, and only then change it, at explicit offsets.
+// Functions that fail return false or -1 with errno saying why.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -13,30 +18,96 @@
 // system would kill the process without a word (SIGXFSZ).
 void prepare_process();
 
-// Length in bytes of the file at `path`, measured through a read-only
-// low-level open (no creation, no truncation). -1 when it cannot be opened,
-// with errno saying why.
+// Length in bytes of the regular file at `path`, measured through a
+// read-only open (no creation, no truncation, no wait for a FIFO's writer).
+// -1 when it cannot be opened or measured, or is no regular file.
 std::int64_t file_length(const char* path);
 
-// True when `path` names the file that the open stream `open` reads or
-// writes, also through another spelling of the path or a link. A path that
-// does not exist names no open file.
+// How open_file opens a file. None of them truncates it; the ones that
+// create make a missing file, empty.
+enum class file_access {
+    read,
+    read_write,
+    write_create,
+    read_write_create,
+};
+
+// Opens `path` without waiting for the other end of a FIFO or device (a
+// FIFO with no writer opens at once, one with no reader fails); later reads
+// and writes wait as usual. `created` is true when this call made the file:
+// it is then a new, empty, regular file, no other file under another name.
+// -1 when the file cannot be opened.
+int open_file(const char* path, file_access access, bool& created);
+
+// The descriptor under an open stdio stream.
+int stream_descriptor(std::FILE* stream);
+
+// Closes a descriptor. A close reports no error worth acting on once
+// check_written or sync_file has answered for the data, and the descriptor
+// is gone whatever it returns; so the result is not examined.
+void close_file(int fd);
+
+struct file_status {
+    bool regular = false;    // a regular file: not a folder, FIFO or device
+    std::int64_t size = 0;   // its length in bytes
+    bool identified = false; // device and index below are known
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+};
+
+// Type, length and identity of an open file. On Windows, what is not a
+// file on a disk (a console, a pipe, NUL) has no identity; elsewhere every
+// open file has one.
+bool get_file_status(int fd, file_status& status);
+
+// True when both are known to be one file, also under two names or through
+// a link.
+bool same_file(const file_status& a, const file_status& b);
+
+// Reads up to `length` bytes at `offset`; fewer only where the file ends.
+// The number read, or -1.
+std::int64_t read_at(int fd, void* buffer, std::size_t length, std::int64_t offset);
+
+// Writes all `length` bytes at `offset`, or at the file's current position
+// (write_all, for files with no offsets such as pipes and consoles).
+bool write_at(int fd, const void* buffer, std::size_t length, std::int64_t offset);
+bool write_all(int fd, const void* buffer, std::size_t length);
+
+// Makes the file `length` bytes long, cutting it or adding zero bytes.
+bool set_file_length(int fd, std::int64_t length);
+
+// Flushes the file's data and length to the disk.
+bool sync_file(int fd);
+
+// Makes the folder entry of the file at `path` durable, so that a file just
+// created there survives a power loss: the folder that really holds it,
+// when `path` is a link into another folder. True where the system needs
+// no such step.
+bool sync_parent_folder(const char* path);
+
+// Copies up to `length` bytes from `from` at `from_offset` to `to` at
+// `to_offset` inside the kernel, without passing them through the process
+// (and sharing blocks where the file system can). The number copied, 0
+// where `from` ends, or -1: where the kernel cannot (Windows, an older
+// kernel, two file systems), errno is ENOSYS, EXDEV, EOPNOTSUPP or EINVAL,
+// and the caller copies through a buffer.
+std::int64_t copy_in_kernel(int from, std::int64_t from_offset, int to, std::int64_t to_offset,
+                            std::int64_t length);
+
+// Asks for the errors that a file system keeps back until a file is closed
+// (a network file system may report a failed write only then), while `fd`
+// stays open so that the caller can still repair the file: it closes a
+// duplicate of `fd`. True when nothing was reported.
+bool check_written(int fd);
+
+// Stream-level helpers of the patcher, until it moves to descriptors.
 bool same_file(std::FILE* open, const char* path);
+bool close_written(std::FILE* stream, bool written, bool durable);
+bool sync_directory(const char* dir);
 
 // errno after a call that failed, or EIO where the library set none, so
 // that a failure is never explained as "Success".
 int failure_errno();
-
-// Finishes a stream that was written to: flushes it, to the disk as well
-// when `durable`, and closes it, whatever happened before. `written` says
-// whether every write before succeeded, errno then saying why not. True
-// when all of it succeeded; otherwise false, with errno set to the reason
-// of the first failure, which is the one worth reporting.
-bool close_written(std::FILE* stream, bool written, bool durable);
-
-// Makes the directory entries of `dir` durable, so that a file just created
-// there survives a power loss. True where the system needs no such step.
-bool sync_directory(const char* dir);
 
 // Flushes standard output and standard error; false when anything written
 // to either was lost (a full disk behind a redirection, a closed pipe), so

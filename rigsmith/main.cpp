@@ -1,6 +1,7 @@
 // rigsmith: compiles a car definition text into a car file.
 //
 //   rigsmith <src.txt> <dest.cf>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,14 +25,6 @@ constexpr std::int32_t NOT_COMPILED = 1;
 // destination cannot be opened.
 constexpr std::int32_t NOT_STARTED = -1;
 constexpr std::int32_t USAGE = -2;
-
-// A car file that may be cut short must not be mistaken for a good one:
-// like any failed compile, the run leaves the destination empty.
-void empty_file(const char* path)
-{
-    if (std::FILE* f = std::fopen(path, "wb"))
-        std::fclose(f);
-}
 
 } // namespace
 
@@ -57,16 +50,37 @@ int main(int argc, char** argv)
     static line_store store;
     if (!read_definition_lines(src.get(), src_path, store, stderr))
         return status;
-    // Opening the destination empties it; when it is the source, that would
-    // destroy the definition the user is compiling.
-    if (same_file(src.get(), dest_path)) {
-        std::fprintf(stderr, "rigsmith: \"%s\" is the source file itself; not overwriting it\n", dest_path);
-        return status;
-    }
-    file_handle dest(std::fopen(dest_path, "wb"));
+
+    // The destination is opened without emptying it, and emptied only once
+    // the two open files are known to differ: when it is the source (also
+    // through a link), emptying it would destroy the definition being
+    // compiled. A file the open created is new, and empty already.
+    bool created = false;
+    file_descriptor dest(open_file(dest_path, file_access::write_create, created));
     if (!dest) {
         std::fprintf(stderr, "Error opening \"%s\" for output\n", dest_path);
         return status;
+    }
+    bool dest_regular = created;
+    if (!created) {
+        file_status src_status;
+        file_status dest_status;
+        errno = 0;
+        if (!get_file_status(stream_descriptor(src.get()), src_status) || !get_file_status(dest.get(), dest_status)) {
+            std::fprintf(stderr, "rigsmith: cannot tell whether \"%s\" is the source file (%s); not overwriting it\n",
+                         dest_path, std::strerror(failure_errno()));
+            return status;
+        }
+        if (same_file(src_status, dest_status)) {
+            std::fprintf(stderr, "rigsmith: \"%s\" is the source file itself; not overwriting it\n", dest_path);
+            return status;
+        }
+        // Only a regular file has contents to empty (not /dev/null, a pipe).
+        dest_regular = dest_status.regular;
+        if (dest_regular && !set_file_length(dest.get(), 0)) {
+            std::fprintf(stderr, "Error opening \"%s\" for output\n", dest_path);
+            return status;
+        }
     }
 
     status = WRITTEN;
@@ -75,10 +89,19 @@ int main(int argc, char** argv)
         status = NOT_COMPILED;
 
     if (status == WRITTEN) {
-        bool written = write_car_file(dest.get(), record);
-        if (!close_written(dest.release(), written, false)) {
-            std::fprintf(stderr, "rigsmith: error writing \"%s\": %s\n", dest_path, std::strerror(errno));
-            empty_file(dest_path);
+        std::array<unsigned char, CAR_FILE_SIZE> bytes;
+        encode_car_file(record, bytes);
+        // Written straight to the descriptor: no stdio buffer is left to be
+        // flushed into the file after it has been emptied below.
+        errno = 0;
+        if (!write_all(dest.get(), bytes.data(), bytes.size()) || !check_written(dest.get())) {
+            std::fprintf(stderr, "rigsmith: error writing \"%s\": %s\n", dest_path, std::strerror(failure_errno()));
+            // A car file that may be cut short must not be mistaken for a
+            // good one: like any failed compile, the run leaves the
+            // destination empty, through the descriptor still open (the
+            // path could name another file by now, or fail to open).
+            if (dest_regular)
+                set_file_length(dest.get(), 0);
             status = NOT_COMPILED;
         }
     }
