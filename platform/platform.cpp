@@ -90,7 +90,6 @@ bool sync_file(int fd) { return _commit(fd) == 0; }
 
 // NTFS journals its folder entries; a flushed file keeps its name.
 bool sync_parent_folder(const char*) { return true; }
-bool sync_directory(const char*) { return true; }
 
 std::int64_t copy_in_kernel(int, std::int64_t, int, std::int64_t, std::int64_t)
 {
@@ -202,16 +201,6 @@ bool sync_parent_folder(const char* path)
     return ok;
 }
 
-bool sync_directory(const char* dir)
-{
-    int fd = ::open(dir, O_RDONLY);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-    ::close(fd);
-    return ok;
-}
-
 std::int64_t copy_in_kernel(int from, std::int64_t from_offset, int to, std::int64_t to_offset,
                             std::int64_t length)
 {
@@ -298,35 +287,6 @@ std::int64_t file_length(const char* path)
 bool same_file(const file_status& a, const file_status& b)
 {
     return a.identified && b.identified && a.device == b.device && a.index == b.index;
-}
-
-bool same_file(std::FILE* open, const char* path)
-{
-    file_status a;
-    file_status b;
-    bool created = false;
-    int fd = open_file(path, file_access::read, created);
-    if (fd < 0)
-        return false;
-    bool same = get_file_status(stream_descriptor(open), a) && get_file_status(fd, b) && same_file(a, b);
-    close_file(fd);
-    return same;
-}
-
-
-bool close_written(std::FILE* stream, bool written, bool durable)
-{
-    int first_error = written ? 0 : failure_errno();
-    errno = 0;
-    if (first_error == 0 && std::fflush(stream) != 0)
-        first_error = failure_errno();
-    if (first_error == 0 && durable && !sync_file(stream_descriptor(stream)))
-        first_error = failure_errno();
-    errno = 0;
-    if (std::fclose(stream) != 0 && first_error == 0)
-        first_error = failure_errno();
-    errno = first_error;
-    return first_error == 0;
 }
 
 int failure_errno() { return errno != 0 ? errno : EIO; }

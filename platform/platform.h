@@ -100,11 +100,6 @@ std::int64_t copy_in_kernel(int from, std::int64_t from_offset, int to, std::int
 // duplicate of `fd`. True when nothing was reported.
 bool check_written(int fd);
 
-// Stream-level helpers of the patcher, until it moves to descriptors.
-bool same_file(std::FILE* open, const char* path);
-bool close_written(std::FILE* stream, bool written, bool durable);
-bool sync_directory(const char* dir);
-
 // errno after a call that failed, or EIO where the library set none, so
 // that a failure is never explained as "Success".
 int failure_errno();

@@ -1,6 +1,8 @@
 // respatch end to end: the built program in a temporary folder holding
 // archives made from a seeded generator.
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,42 +144,129 @@ TEST_F(Respatch, AnyContentOfTheKnownSizeIsPatched)
     EXPECT_TRUE(read("ui.bak") == zeros);
 }
 
+TEST_F(Respatch, AnArchiveThatIsNoFileIsAMismatch)
+{
+    write("dashmod.bin", patch_file(PATCH_USED));
+    fs::create_directory(dir / "ui.res");
+    auto r = run();
+    EXPECT_EQ(r.status, exit_status(-1));
+    EXPECT_EQ(testkit::plain_lines(r.out), MISMATCH);
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(exists("ui.bak"));
+}
+
+// Every regular file below `folder`, by its path relative to it, with its bytes.
+std::map<std::string, std::string> files_below(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] = read_file(entry.path());
+    return files;
+}
+
+// A link from `link` to `target` (a name in the same folder), or false
+// where this system cannot make one.
+bool symlink_made(const fs::path& target, const fs::path& link)
+{
+    std::error_code failed;
+    fs::create_symlink(target, link, failed);
+    return !failed;
+}
+
 // Failures found before anything is written leave every file as it was.
 TEST_F(Respatch, RefusesToStartWhatItCannotFinish)
 {
     const struct {
         const char* name;
         std::string out;
-        void (*prepare)(const fs::path& dir);
+        // Makes the case in a folder that holds "ui.res"; false where this
+        // system cannot.
+        bool (*prepare)(const fs::path& dir);
     } cases[] = {
         {"no patch file", "cannot open \"dashmod.bin\" (No such file or directory), aborted!\n",
-         [](const fs::path&) {}},
+         [](const fs::path&) { return true; }},
         {"patch one byte short", "\"dashmod.bin\" is too short (117707 bytes, needs 117708), aborted!\n",
-         [](const fs::path& d) { write_file(d / "dashmod.bin", patch_file(PATCH_USED - 1)); }},
-        // Windows refuses to open a folder for writing as access denied.
+         [](const fs::path& d) {
+             write_file(d / "dashmod.bin", patch_file(PATCH_USED - 1));
+             return true;
+         }},
+        // Windows refuses to open a folder at all, as access denied.
+        {"patch is a folder",
+         testkit::on_windows() ? "cannot open \"dashmod.bin\" (Permission denied), aborted!\n"
+                               : "\"dashmod.bin\" is not a regular file, aborted!\n",
+         [](const fs::path& d) { return fs::create_directory(d / "dashmod.bin"); }},
         {"backup is a folder",
          std::string("cannot open \"ui.bak\" (") + (testkit::on_windows() ? "Permission denied" : "Is a directory") +
              "), aborted!\n",
          [](const fs::path& d) {
              write_file(d / "dashmod.bin", patch_file(PATCH_USED));
-             fs::create_directory(d / "ui.bak");
+             return fs::create_directory(d / "ui.bak");
          }},
+        // Any two of the three names that are one file: the run would write
+        // over a file it still needs.
         {"backup is the archive", "\"ui.bak\" is \"ui.res\" itself, aborted!\n",
          [](const fs::path& d) {
              write_file(d / "dashmod.bin", patch_file(PATCH_USED));
              fs::create_hard_link(d / "ui.res", d / "ui.bak");
+             return true;
          }},
+        {"backup links to the archive", "\"ui.bak\" is \"ui.res\" itself, aborted!\n",
+         [](const fs::path& d) {
+             write_file(d / "dashmod.bin", patch_file(PATCH_USED));
+             return symlink_made("ui.res", d / "ui.bak");
+         }},
+        {"backup is the patch", "\"ui.bak\" is \"dashmod.bin\" itself, aborted!\n",
+         [](const fs::path& d) {
+             write_file(d / "dashmod.bin", patch_file(PATCH_USED));
+             fs::create_hard_link(d / "dashmod.bin", d / "ui.bak");
+             return true;
+         }},
+        {"backup links to the patch", "\"ui.bak\" is \"dashmod.bin\" itself, aborted!\n",
+         [](const fs::path& d) {
+             write_file(d / "dashmod.bin", patch_file(PATCH_USED));
+             return symlink_made("dashmod.bin", d / "ui.bak");
+         }},
+        {"patch is the archive", "\"dashmod.bin\" is \"ui.res\" itself, aborted!\n",
+         [](const fs::path& d) {
+             fs::create_hard_link(d / "ui.res", d / "dashmod.bin");
+             return true;
+         }},
+        {"patch links to the archive", "\"dashmod.bin\" is \"ui.res\" itself, aborted!\n",
+         [](const fs::path& d) { return symlink_made("ui.res", d / "dashmod.bin"); }},
     };
     for (const auto& c : cases) {
         testkit::temp_dir case_dir;
         write_file(case_dir / "ui.res", archive());
-        c.prepare(case_dir.path());
+        if (!c.prepare(case_dir.path())) {
+            std::cout << "skipped here: " << c.name << "\n";
+            continue;
+        }
+        const auto before = files_below(case_dir.path());
         auto r = testkit::run(testkit::program("RESPATCH", RESPATCH_PROGRAM), {}, case_dir.path());
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_EQ(testkit::plain_lines(r.out), c.out) << c.name;
         EXPECT_EQ(r.err, "") << c.name;
-        EXPECT_TRUE(read_file(case_dir / "ui.res") == archive()) << c.name;
+        EXPECT_TRUE(files_below(case_dir.path()) == before) << c.name;
     }
+}
+
+// Through a link, the backup lands where the link points, and "ui.res" is
+// patched where its link points.
+TEST_F(Respatch, PatchesThroughLinks)
+{
+    const std::string patch = patch_file(PATCH_USED);
+    fs::create_directory(dir / "store");
+    write_file(dir / "store" / "archive", archive());
+    write("dashmod.bin", patch);
+    if (!symlink_made("store/archive", dir / "ui.res") || !symlink_made("store/backup", dir / "ui.bak"))
+        GTEST_SKIP() << "no symbolic links here";
+    auto r = run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_TRUE(read_file(dir / "store" / "archive") == expected_patched(patch));
+    EXPECT_TRUE(read_file(dir / "store" / "backup") == archive());
+    EXPECT_TRUE(fs::is_symlink(dir / "ui.res") && fs::is_symlink(dir / "ui.bak"));
 }
 
 TEST_F(Respatch, AFailedWriteNeverLosesTheUnpatchedArchive)
@@ -195,10 +284,15 @@ TEST_F(Respatch, AFailedWriteNeverLosesTheUnpatchedArchive)
         // The new archive cannot be written whole: the backup goes back.
         {"new archive cut short", PATCHED_SIZE - 1,
          "cannot write \"ui.res\" (File too large), ui.res restored from ui.bak, aborted!\n", true},
+        // Room for the unpatched size only: the size that must never hold
+        // anything but the original.
+        {"new archive at the unpatched size", ARCHIVE_SIZE,
+         "cannot write \"ui.res\" (File too large), ui.res restored from ui.bak, aborted!\n", true},
     };
+    const std::string patch = patch_file(PATCH_USED);
     for (const auto& c : cases) {
         write("ui.res", archive());
-        write("dashmod.bin", patch_file(PATCH_USED));
+        write("dashmod.bin", patch);
         fs::remove(dir / "ui.bak");
         testkit::run_options limited;
         limited.file_size_limit = c.limit;
@@ -211,6 +305,11 @@ TEST_F(Respatch, AFailedWriteNeverLosesTheUnpatchedArchive)
         if (c.backup_made) {
             EXPECT_TRUE(read("ui.bak") == archive()) << c.name;
         }
+        // What a user does next: run it again, with room.
+        auto again = run();
+        EXPECT_EQ(again.status, 0) << c.name;
+        EXPECT_TRUE(read("ui.res") == expected_patched(patch)) << c.name;
+        EXPECT_TRUE(read("ui.bak") == archive()) << c.name;
     }
 }
 
