@@ -132,8 +132,10 @@ int open_file(const char* path, file_access access, bool& created)
         if (fd < 0 && errno == EEXIST) // a link to a missing file, or made meanwhile
             fd = ::open(path, flags | O_CREAT, 0666);
     }
-    if (fd < 0)
-        return -1;
+    // A file just created is regular, where the flag changes nothing; and
+    // failing now would leave it behind.
+    if (fd < 0 || created)
+        return fd;
     int mode = ::fcntl(fd, F_GETFL);
     if (mode < 0 || ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) < 0) {
         int error = errno;
