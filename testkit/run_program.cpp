@@ -135,6 +135,8 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(127);
         }
+        if (options.time_limit_seconds != 0)
+            ::alarm(options.time_limit_seconds); // outlives the exec
         ::execv(program_path.c_str(), argv.data());
         ::_exit(127);
     }

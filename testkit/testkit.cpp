@@ -6,18 +6,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace testkit {
 
-temp_dir::temp_dir()
+temp_dir::temp_dir() : temp_dir(std::filesystem::temp_directory_path()) {}
+
+temp_dir::temp_dir(const std::filesystem::path& parent)
 {
     static std::atomic<unsigned> serial{0};
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
         auto name = "carmod-test-" + std::to_string(stamp) + "-" + std::to_string(serial++);
-        path_ = std::filesystem::temp_directory_path() / name;
+        path_ = parent / name;
         if (std::filesystem::create_directory(path_))
             return;
     }
@@ -36,10 +37,14 @@ temp_dir::~temp_dir()
 
 std::string read_file(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // In one read of the whole length: the patcher's tests read megabytes
+    // after every run.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size < 0 || !in.seekg(0) || !in.read(bytes.data(), size))
         throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return bytes;
 }
 
 void write_file(const std::filesystem::path& path, const std::string& bytes)

@@ -9,11 +9,12 @@
 
 namespace testkit {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
+// A fresh directory under the system's temporary directory (or under
+// `parent`), removed with everything in it when the object goes.
 class temp_dir {
 public:
     temp_dir();
+    explicit temp_dir(const std::filesystem::path& parent);
     ~temp_dir();
     temp_dir(const temp_dir&) = delete;
     temp_dir& operator=(const temp_dir&) = delete;
@@ -32,6 +33,9 @@ struct run_options {
     // signal that the limit raises is at its default in the child: a
     // program that does not ignore it is killed by a write past the limit.
     std::uint64_t file_size_limit = 0;
+    // Seconds after which the program is killed (SIGALRM), for a program
+    // that might wait forever; 0 for no limit. POSIX only.
+    unsigned time_limit_seconds = 0;
     // Where standard output goes instead of being captured (a device such
     // as /dev/full, to see how the program takes a failing console).
     std::string stdout_path;
