@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Whole-process cost of respatch against coreutils doing the same I/O: cp for
-# the backup, then one dd per slice into the new archive. The two commands
-# are interleaved over many rounds so that drift of the machine hits both;
-# each round starts from a fresh copy of the unpatched folder, untimed.
-# respatch also flushes its backup to the disk, which cp does not.
+# Whole-process cost of respatch against two yardsticks doing the same
+# amount of I/O:
+#   coreutils  cp for the backup, then one dd per slice into the new archive;
+#   two cp     two plain whole-file copies of the archive, with no flush.
+# respatch also flushes its backup and the new archive's length to the
+# disk, which neither yardstick does; its figure includes that.
+#
+# Before timing, respatch's and coreutils' results are compared byte for
+# byte. Then every round runs the three commands, each from a fresh copy of
+# the unpatched folder and a synced file system (both untimed), so that no
+# run pays for the writeback of the one before it; the order of the three
+# rotates from round to round, so that drift of the machine hits all alike.
 #
 #   bench/respatch_vs_coreutils.sh [build-dir] [rounds]
 #
-# Prints the median wall time of each, their ratio, and respatch's peak
-# resident memory against the archive size. Needs GNU time (Debian: time).
+# Prints the median wall time of each, the ratios, and respatch's peak
+# resident memory. Needs GNU time (Debian: time).
 set -euo pipefail
 build=${1:-build}
 rounds=${2:-41}
@@ -16,8 +23,12 @@ respatch=$(realpath "$build/respatch/respatch")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Not compressible and different in every run of the script: inputs no
+# build of ours was tuned to.
 head -c 7109034 /dev/urandom >"$work/ui.res.orig"
 head -c 117708 /dev/urandom >"$work/dashmod.bin"
+
+respatch_run() { "$respatch"; }
 
 coreutils_patch() {
     cp ui.res ui.bak
@@ -29,7 +40,17 @@ coreutils_patch() {
     dd if=dashmod.bin of=ui.res iflag=skip_bytes,count_bytes skip=73948 count=43760 bs=64K oflag=append conv=notrunc status=none
 }
 
-fresh() { cp "$work/ui.res.orig" "$work/ui.res"; rm -f "$work/ui.bak"; }
+two_copies() {
+    cp ui.res ui.bak
+    cp ui.bak ui.copy
+}
+
+# A fresh unpatched folder, on the disk, before a timed run.
+fresh() {
+    rm -f "$work/ui.bak" "$work/ui.copy"
+    cp "$work/ui.res.orig" "$work/ui.res"
+    sync
+}
 
 # Microseconds taken by "$@", run in the work folder.
 time_us() {
@@ -40,24 +61,34 @@ time_us() {
     echo $((end - start))
 }
 
-ours=() theirs=()
-for ((i = 0; i < rounds; i++)); do
-    fresh; ours+=("$(time_us "$respatch")")
-    fresh; theirs+=("$(time_us coreutils_patch)")
-done
-# Both must have made the same archive.
-fresh; (cd "$work" && "$respatch") && cp "$work/ui.res" "$work/ours.res"
-fresh; (cd "$work" && coreutils_patch) && cmp "$work/ui.res" "$work/ours.res"
+# Both patchers must make the same files.
+fresh; (cd "$work" && respatch_run) && cp "$work/ui.res" "$work/ours.res" && cp "$work/ui.bak" "$work/ours.bak"
+fresh; (cd "$work" && coreutils_patch)
+cmp "$work/ui.res" "$work/ours.res" && cmp "$work/ui.bak" "$work/ours.bak" && cmp "$work/ui.bak" "$work/ui.res.orig"
+rm -f "$work/ours.res" "$work/ours.bak"
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-m_ours=$(median "${ours[@]}")
-m_theirs=$(median "${theirs[@]}")
+commands=(respatch_run coreutils_patch two_copies)
+declare -A times
+for ((i = 0; i < rounds; i++)); do
+    for ((k = 0; k < ${#commands[@]}; k++)); do
+        command=${commands[(i + k) % ${#commands[@]}]}
+        fresh
+        times[$command]+="$(time_us "$command") "
+    done
+done
+
+median() { printf '%s\n' $1 | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+m_ours=$(median "${times[respatch_run]}")
+m_coreutils=$(median "${times[coreutils_patch]}")
+m_copies=$(median "${times[two_copies]}")
 fresh
 # GNU time measures the program alone; a parent that forks itself would
 # count its own pages too.
 peak_kib=$(cd "$work" && /usr/bin/time -f %M "$respatch" 2>&1 >/dev/null)
-echo "rounds:            $rounds"
+echo "rounds:            $rounds (each run from a synced file system)"
 echo "respatch median:   ${m_ours} us"
-echo "coreutils median:  ${m_theirs} us"
-awk -v a="$m_ours" -v b="$m_theirs" 'BEGIN { printf "ratio:             %.3f (respatch / coreutils)\n", a / b }'
-awk -v p="$peak_kib" 'BEGIN { printf "peak memory:       %d KiB = archive + %d KiB\n", p, p - 7109034 / 1024 }'
+echo "coreutils median:  ${m_coreutils} us"
+echo "two cp median:     ${m_copies} us"
+awk -v a="$m_ours" -v b="$m_coreutils" 'BEGIN { printf "ratio:             %.3f (respatch / coreutils)\n", a / b }'
+awk -v a="$m_ours" -v b="$m_copies" 'BEGIN { printf "ratio:             %.3f (respatch / two cp)\n", a / b }'
+echo "peak memory:       ${peak_kib} KiB"
