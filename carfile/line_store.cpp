@@ -24,6 +24,9 @@ constexpr std::size_t READ_BLOCK = 4096;
 // a pair that straddles two reads of the file folds all the same.
 struct text_source {
     std::FILE* in = nullptr;
+    // Or, with no stream, the text itself, handed out block by block so that
+    // both kinds of source meet exactly the same rules below.
+    std::string_view memory;
     std::array<unsigned char, READ_BLOCK> block;
     std::size_t at = 0;
     std::size_t filled = 0;
@@ -39,13 +42,18 @@ struct text_source {
 // Reads the next block; false at the end of the file or after a failed read.
 bool refill(text_source& source)
 {
-    if (source.read_error != 0 || std::feof(source.in))
-        return false;
-    errno = 0;
-    source.filled = std::fread(source.block.data(), 1, source.block.size(), source.in);
+    if (source.in == nullptr) {
+        source.filled = source.memory.copy(reinterpret_cast<char*>(source.block.data()), source.block.size());
+        source.memory.remove_prefix(source.filled);
+    } else {
+        if (source.read_error != 0 || std::feof(source.in))
+            return false;
+        errno = 0;
+        source.filled = std::fread(source.block.data(), 1, source.block.size(), source.in);
+        if (std::ferror(source.in))
+            source.read_error = errno != 0 ? errno : EIO;
+    }
     source.at = 0;
-    if (std::ferror(source.in))
-        source.read_error = errno != 0 ? errno : EIO;
     source.special = std::memchr(source.block.data(), '\r', source.filled) != nullptr ||
                      std::memchr(source.block.data(), CONTROL_Z, source.filled) != nullptr;
     source.zero_seen = source.zero_seen || std::memchr(source.block.data(), '\0', source.filled) != nullptr;
@@ -123,12 +131,10 @@ bool holds_word(const char* text, std::size_t length)
     return false;
 }
 
-} // namespace
+enum class fill_result { complete, too_long, read_failed };
 
-bool read_definition_lines(std::FILE* in, const char* path, line_store& store, std::FILE* report)
+fill_result fill_store(text_source& source, line_store& store)
 {
-    text_source source;
-    source.in = in;
     store.line_count = 0;
     text_position at{1, 1};
     // Pieces are read straight into the next free slot; once the store is
@@ -138,16 +144,13 @@ bool read_definition_lines(std::FILE* in, const char* path, line_store& store, s
         bool full = store.line_count == MAX_LINES;
         char* piece = full ? spare.data() : store.line[static_cast<std::size_t>(store.line_count)].data();
         std::size_t read = read_piece(source, piece);
-        if (source.read_error != 0) {
-            std::fprintf(report, "rigsmith: error reading \"%s\": %s\n", path, std::strerror(source.read_error));
-            return false;
-        }
+        if (source.read_error != 0)
+            return fill_result::read_failed;
         if (read == 0)
-            return true;
+            return fill_result::complete;
         if (full) {
             store.overflow = at;
-            std::fprintf(report, "rigsmith: File %s too long (increase MAX_LINES)\n", path);
-            return false;
+            return fill_result::too_long;
         }
         bool ends_line = piece[read - 1] == '\n';
         // The stored text is a C string: a zero byte ends it, and the rest
@@ -166,4 +169,30 @@ bool read_definition_lines(std::FILE* in, const char* path, line_store& store, s
         // afresh all the same.
         at = ends_line ? text_position{at.line + 1, 1} : text_position{at.line, at.column + static_cast<std::int32_t>(read)};
     }
+}
+
+} // namespace
+
+bool read_definition_lines(std::FILE* in, const char* path, line_store& store, std::FILE* report)
+{
+    text_source source;
+    source.in = in;
+    switch (fill_store(source, store)) {
+    case fill_result::complete:
+        return true;
+    case fill_result::too_long:
+        std::fprintf(report, "rigsmith: File %s too long (increase MAX_LINES)\n", path);
+        return false;
+    case fill_result::read_failed:
+        std::fprintf(report, "rigsmith: error reading \"%s\": %s\n", path, std::strerror(source.read_error));
+        return false;
+    }
+    return false;
+}
+
+bool read_definition_text(std::string_view text, line_store& store)
+{
+    text_source source;
+    source.memory = text;
+    return fill_store(source, store) == fill_result::complete;
 }

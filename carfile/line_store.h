@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 inline constexpr std::int32_t MAX_LINES = 256;
 // Bytes of one stored line, its zero byte included; also the most one read
@@ -42,3 +43,9 @@ struct line_store {
 // pieces than the store holds, or reading it failed (which is not taken for
 // its end). `path` is used only in those lines.
 bool read_definition_lines(std::FILE* in, const char* path, line_store& store, std::FILE* report);
+
+// The same for a text already in memory, for tools that hold the bytes
+// themselves (the checker, a web page): the same rules, the same store.
+// Returns false when the text has more pieces than the store holds;
+// `store.overflow` then says where the first of them starts.
+bool read_definition_text(std::string_view text, line_store& store);

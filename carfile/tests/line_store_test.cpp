@@ -32,6 +32,19 @@ read_outcome read_text(const std::string& bytes)
     }
     outcome.overflow = {store.overflow.line, store.overflow.column};
     outcome.report = report.text();
+    // Text in memory is read by the same rules into the same store.
+    static line_store from_memory;
+    EXPECT_EQ(read_definition_text(bytes, from_memory), outcome.ok);
+    EXPECT_EQ(from_memory.line_count, store.line_count);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(store.line_count); ++i) {
+        EXPECT_STREQ(from_memory.line[i].data(), store.line[i].data());
+        EXPECT_EQ(from_memory.origin[i].line, store.origin[i].line);
+        EXPECT_EQ(from_memory.origin[i].column, store.origin[i].column);
+    }
+    if (!outcome.ok) {
+        EXPECT_EQ(from_memory.overflow.line, store.overflow.line);
+        EXPECT_EQ(from_memory.overflow.column, store.overflow.column);
+    }
     return outcome;
 }
 
