@@ -8,8 +8,6 @@
 #include "key_lookup.h"
 #include "white_space.h"
 
-namespace {
-
 void store_value(const param_desc& entry, std::string_view value)
 {
     switch (entry.type) {
@@ -34,6 +32,8 @@ void store_value(const param_desc& entry, std::string_view value)
     }
     }
 }
+
+namespace {
 
 void* key_target_in(const car_key& key, car_record& record, tire_text& ftire, tire_text& rtire)
 {

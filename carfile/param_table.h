@@ -44,6 +44,11 @@ struct line_split {
 // then empty) or no such space.
 bool split_line(std::string_view line, line_split& split);
 
+// Converts a value text by the entry's type and stores it at the entry's
+// target: the last step of parse_line, for tools that split and look up a
+// line themselves to say more about it.
+void store_value(const param_desc& entry, std::string_view value);
+
 // Applies one stored line, a zero-terminated text, split as above. Keys
 // match ignoring ASCII case. False, with nothing stored, when the line has
 // no word, no separating space, or a key that no entry names. `table` is a
