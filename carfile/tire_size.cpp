@@ -28,21 +28,51 @@ bool convert_one(car_record& record, const tire_text& text, const car_key& key, 
 
 } // namespace
 
+bool read_tire_size(std::string_view text, tire_reading& reading)
+{
+    std::size_t pos = 0;
+    auto missing = [&reading](tire_part part, std::size_t at) {
+        reading.missing = part;
+        reading.at = at;
+        return false;
+    };
+    auto number = [&](std::size_t i, tire_part part) {
+        std::size_t start = pos;
+        while (start < text.size() && is_white(text[start]))
+            ++start;
+        reading.start[i] = start;
+        if (!scan_float(text, pos, reading.number[i]))
+            return missing(part, start);
+        reading.end[i] = pos;
+        return true;
+    };
+    if (!number(0, tire_part::width))
+        return false;
+    if (pos >= text.size() || text[pos] != '/')
+        return missing(tire_part::slash, pos);
+    ++pos;
+    if (!number(1, tire_part::aspect))
+        return false;
+    while (pos < text.size() && is_white(text[pos]))
+        ++pos;
+    if (pos >= text.size() || text[pos] != 'R')
+        return missing(tire_part::letter_r, pos);
+    ++pos;
+    if (!number(2, tire_part::rim))
+        return false;
+    reading.missing = tire_part::none;
+    return true;
+}
+
 bool read_tire_size(const char* text, float& width, float& aspect, float& rim)
 {
-    std::string_view s(text);
-    std::size_t pos = 0;
-    if (!scan_float(s, pos, width) || pos >= s.size() || s[pos] != '/')
+    tire_reading reading;
+    if (!read_tire_size(std::string_view(text), reading))
         return false;
-    ++pos;
-    if (!scan_float(s, pos, aspect))
-        return false;
-    while (pos < s.size() && is_white(s[pos]))
-        ++pos;
-    if (pos >= s.size() || s[pos] != 'R')
-        return false;
-    ++pos;
-    return scan_float(s, pos, rim);
+    width = reading.number[0];
+    aspect = reading.number[1];
+    rim = reading.number[2];
+    return true;
 }
 
 bool convert_tire_sizes(car_record& record, const tire_text& ftire, const tire_text& rtire, std::FILE* report)

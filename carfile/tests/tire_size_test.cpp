@@ -51,6 +51,35 @@ TEST(ReadTireSize, MatchesWidthSlashAspectSpaceRRim)
     }
 }
 
+TEST(ReadTireSize, SaysWhereEachPartIsOrShouldBe)
+{
+    const struct {
+        const char* text;
+        tire_part missing;
+        std::size_t at; // of the missing part; of the rim when none is
+    } cases[] = {
+        {" 225/ 50 R 16 91V", tire_part::none, 11},
+        {"", tire_part::width, 0},
+        {"  P225/50R16", tire_part::width, 2},
+        {"225 /50 R16", tire_part::slash, 3},
+        {"225/ x", tire_part::aspect, 5},
+        {"225/50 r16", tire_part::letter_r, 7},
+        {"225/45 ZR17", tire_part::letter_r, 7},
+        {"225/50\tR", tire_part::rim, 8},
+    };
+    for (const auto& c : cases) {
+        tire_reading reading;
+        EXPECT_EQ(read_tire_size(std::string_view(c.text), reading), c.missing == tire_part::none) << c.text;
+        EXPECT_EQ(reading.missing, c.missing) << c.text;
+        EXPECT_EQ(c.missing == tire_part::none ? reading.start[2] : reading.at, c.at) << c.text;
+    }
+    tire_reading reading;
+    ASSERT_TRUE(read_tire_size(std::string_view("2.25e2/50 R16"), reading));
+    EXPECT_EQ(reading.start[0], 0u);
+    EXPECT_EQ(reading.end[0], 6u);
+    EXPECT_EQ(reading.end[2], 13u);
+}
+
 tire_text text_of(const char* s)
 {
     tire_text t{};
