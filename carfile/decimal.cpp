@@ -221,8 +221,10 @@ float nearest_float(double value)
 // then at most 19 digits around an optional point, and no exponent), are
 // matched and converted in one pass. Returns false, having decided nothing,
 // for any other text or where Clinger's exact path does not apply; the
-// general matcher then reads the text from its start.
-bool plain_decimal(std::string_view text, double& value)
+// general matcher then reads the text from its start. With TELL_LENGTH,
+// `length` is set as decimal_length would set it; the compiler's own path
+// has no use for it and does not pay for it.
+template <bool TELL_LENGTH> bool plain_decimal(std::string_view text, double& value, std::size_t& length)
 {
     constexpr std::size_t MAX_PLAIN_DIGITS = 19; // 10^19 - 1 still fits 64 bits
     if (!ARITHMETIC_IN_TYPE)
@@ -245,6 +247,8 @@ bool plain_decimal(std::string_view text, double& value)
     }
     if (count == 0) {
         value = 0.0; // no number at all: the sign counts for nothing
+        if constexpr (TELL_LENGTH)
+            length = 0;
         return true;
     }
     bool exponent_letter = p < end && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D');
@@ -254,7 +258,21 @@ bool plain_decimal(std::string_view text, double& value)
     value = static_cast<double>(digits) / POWERS_OF_TEN[fraction];
     if (negative)
         value = -value;
+    if constexpr (TELL_LENGTH)
+        length = static_cast<std::size_t>(p - text.data());
     return true;
+}
+
+// The general path, for what plain_decimal leaves.
+double matched_to_double(std::string_view text, std::size_t& length)
+{
+    decimal_parts parts;
+    if (!match_decimal(text, 0, true, parts)) {
+        length = 0;
+        return 0.0;
+    }
+    length = parts.end;
+    return convert<double>(parts);
 }
 
 } // namespace
@@ -262,21 +280,28 @@ bool plain_decimal(std::string_view text, double& value)
 double decimal_to_double(std::string_view text)
 {
     double value;
-    if (plain_decimal(text, value))
+    std::size_t length;
+    if (plain_decimal<false>(text, value, length))
         return value;
-    decimal_parts parts;
-    if (!match_decimal(text, 0, true, parts))
-        return 0.0;
-    return convert<double>(parts);
+    return matched_to_double(text, length);
+}
+
+float decimal_to_float(std::string_view text, std::size_t& length)
+{
+    // A plain decimal's double is at most 2^53, well inside the float range.
+    double value;
+    if (plain_decimal<true>(text, value, length))
+        return static_cast<float>(value);
+    return nearest_float(matched_to_double(text, length));
 }
 
 float decimal_to_float(std::string_view text)
 {
-    // A plain decimal's double is at most 2^53, well inside the float range.
     double value;
-    if (plain_decimal(text, value))
+    std::size_t length;
+    if (plain_decimal<false>(text, value, length))
         return static_cast<float>(value);
-    return nearest_float(decimal_to_double(text));
+    return nearest_float(matched_to_double(text, length));
 }
 
 std::size_t decimal_length(std::string_view text)
@@ -308,11 +333,17 @@ std::size_t match_integer(std::string_view text, std::int32_t& result)
 
 } // namespace
 
-std::int32_t decimal_to_int32(std::string_view text)
+std::int32_t decimal_to_int32(std::string_view text, std::size_t& length)
 {
     std::int32_t value = 0;
-    match_integer(text, value);
+    length = match_integer(text, value);
     return value;
+}
+
+std::int32_t decimal_to_int32(std::string_view text)
+{
+    std::size_t length;
+    return decimal_to_int32(text, length);
 }
 
 std::size_t integer_length(std::string_view text)

@@ -34,6 +34,12 @@ double decimal_to_double(std::string_view text);
 // result. A point ends the digits. No digits give 0.
 std::int32_t decimal_to_int32(std::string_view text);
 
+// The same two, also telling how much of `text` the number took, as
+// decimal_length and integer_length below do, for tools that look at what
+// follows it; in the same pass.
+float decimal_to_float(std::string_view text, std::size_t& length);
+std::int32_t decimal_to_int32(std::string_view text, std::size_t& length);
+
 // How much of `text` the number that decimal_to_float reads takes, white
 // space before it included: the index just past its last character, or 0
 // when the text does not start with a number (which then reads as 0).

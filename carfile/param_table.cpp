@@ -8,30 +8,39 @@
 #include "key_lookup.h"
 #include "white_space.h"
 
-void store_value(const param_desc& entry, std::string_view value)
+namespace {
+
+// The compiler's hot path, parse_line, has no use for how much was read.
+template <bool TELL_LENGTH> std::size_t convert_and_store(const param_desc& entry, std::string_view value)
 {
+    std::size_t read = 0;
     switch (entry.type) {
     case PARAM_FLOAT: {
-        float number = decimal_to_float(value);
+        float number = TELL_LENGTH ? decimal_to_float(value, read) : decimal_to_float(value);
         std::memcpy(entry.target, &number, sizeof number);
         break;
     }
     case PARAM_INT: {
-        std::int32_t number = decimal_to_int32(value);
+        std::int32_t number = TELL_LENGTH ? decimal_to_int32(value, read) : decimal_to_int32(value);
         std::memcpy(entry.target, &number, sizeof number);
         break;
     }
     case PARAM_STRING: {
         // Cut to what the tire text holds: only the start of a tire size is
         // ever read, and the text must never reach into its neighbour.
-        std::size_t length = std::min(value.size(), TIRE_TEXT_LEN - 1);
+        read = std::min(value.size(), TIRE_TEXT_LEN - 1);
         char* text = static_cast<char*>(entry.target);
-        std::memcpy(text, value.data(), length);
-        text[length] = '\0';
+        std::memcpy(text, value.data(), read);
+        text[read] = '\0';
         break;
     }
     }
+    return read;
 }
+
+} // namespace
+
+std::size_t store_value(const param_desc& entry, std::string_view value) { return convert_and_store<true>(entry, value); }
 
 namespace {
 
@@ -97,7 +106,7 @@ bool parse_line(const param_desc* table, const char* line)
         return false;
     // An empty value still points into the line: memcpy and friends must
     // never be handed a null pointer, even for zero bytes.
-    store_value(table[index], text.substr(split.value_start));
+    convert_and_store<false>(table[index], text.substr(split.value_start));
     return true;
 }
 

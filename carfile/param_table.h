@@ -46,8 +46,10 @@ bool split_line(std::string_view line, line_split& split);
 
 // Converts a value text by the entry's type and stores it at the entry's
 // target: the last step of parse_line, for tools that split and look up a
-// line themselves to say more about it.
-void store_value(const param_desc& entry, std::string_view value);
+// line themselves to say more about it. Returns how much of the text was
+// read: the number, white space before it included (0 when there was
+// none), or the characters of a tire text kept.
+std::size_t store_value(const param_desc& entry, std::string_view value);
 
 // Applies one stored line, a zero-terminated text, split as above. Keys
 // match ignoring ASCII case. False, with nothing stored, when the line has

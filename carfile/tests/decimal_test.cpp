@@ -131,10 +131,17 @@ TEST(DecimalLength, SaysWhereTheNumberEnds)
         {"1e", 1, 1},         {"1e+x", 1, 1},        {".5", 2, 0},     {"5.", 2, 1},
         {"", 0, 0},           {".", 0, 0},           {"- 5", 0, 0},    {"kg", 0, 0},
         {"+", 0, 0},          {"15OO", 2, 2},        {"0x10", 1, 1},   {"\t7", 2, 2},
+        {"12345678901234567890.5", 22, 20},          {"-0.000001e-3x", 12, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decimal_length(c.text), c.decimal) << '"' << c.text << '"';
         EXPECT_EQ(integer_length(c.text), c.integer) << '"' << c.text << '"';
+        // The conversions tell the same in the pass that reads the value.
+        std::size_t length = 99;
+        EXPECT_EQ(decimal_to_float(c.text, length), decimal_to_float(c.text)) << c.text;
+        EXPECT_EQ(length, c.decimal) << '"' << c.text << '"';
+        EXPECT_EQ(decimal_to_int32(c.text, length), decimal_to_int32(c.text)) << c.text;
+        EXPECT_EQ(length, c.integer) << '"' << c.text << '"';
     }
 }
 
