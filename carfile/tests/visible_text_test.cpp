@@ -1,0 +1,57 @@
+// Bytes made visible: what a person sees of a definition's text.
+#include "visible_text.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppendVisible, ShowsEveryByteAsPlainText)
+{
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"mass 1500", "mass 1500"},
+        {"a\tb\r\n", "a\\tb\\r\\n"},
+        {std::string("1\0" "2", 3), "1\\02"},
+        {"\x1A\x7F\x01", "\\x1a\\x7f\\x01"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},          // UTF-8 stays
+        {"\xE9t\xE9", "\\xe9t\\xe9"},                                       // Latin-1 does not
+        {"\xC3", "\\xc3"},                                                   // cut short
+        {"\xC0\xAF \xED\xA0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},             // overlong, surrogate
+        {"\xEF\xBB\xBFmass", "\\ufeffmass"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        append_visible(shown, c.text);
+        EXPECT_EQ(shown, c.shown) << c.text;
+    }
+}
+
+TEST(AppendVisible, CutsWideTextsWithinTheirWidth)
+{
+    std::string shown;
+    append_visible(shown, "abcdefghij", 10);
+    EXPECT_EQ(shown, "abcdefghij");
+    shown.clear();
+    append_visible(shown, "abcdefghijk", 10);
+    EXPECT_EQ(shown, "abcdefg...");
+    shown.clear();
+    append_visible(shown, "abcde\tfghij", 10);
+    EXPECT_EQ(shown, "abcde\\t...");
+}
+
+TEST(AppendVisibleChar, SaysHowManyBytesAndColumns)
+{
+    std::string out;
+    visible_char tab = append_visible_char(out, "\t", 0);
+    EXPECT_EQ(tab.size, 1u);
+    EXPECT_EQ(tab.width, 2u);
+    visible_char euro = append_visible_char(out, "\xE2\x82\xAC", 0);
+    EXPECT_EQ(euro.size, 3u);
+    EXPECT_EQ(euro.width, 1u);
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+// Making the bytes of a text visible (see visible_text.h).
+#include "visible_text.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char HEX[] = "0123456789abcdef";
+
+} // namespace
+
+// Not well-formed: a stray continuation byte, an overlong or surrogate
+// form, a sequence cut short.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos)
+{
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    unsigned char lead = byte(0);
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+    if (length == 0 || pos + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    // The second byte's range rules out overlong forms, surrogates and
+    // code points beyond U+10FFFF.
+    unsigned char second = byte(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+visible_char append_visible_char(std::string& out, std::string_view text, std::size_t pos)
+{
+    unsigned char c = static_cast<unsigned char>(text[pos]);
+    if (c >= 0x20 && c < 0x7F) {
+        out += static_cast<char>(c);
+        return {1, 1};
+    }
+    if (c >= 0x80) {
+        if (std::size_t length = utf8_sequence_length(text, pos)) {
+            // A byte order mark shows nothing on a screen.
+            if (text.substr(pos, length) == "\xEF\xBB\xBF") {
+                out += "\\ufeff";
+                return {length, 6};
+            }
+            out.append(text.substr(pos, length));
+            return {length, 1};
+        }
+    }
+    const char* named = c == '\t' ? "\\t" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\0' ? "\\0" : nullptr;
+    if (named != nullptr) {
+        out += named;
+        return {1, 2};
+    }
+    out += "\\x";
+    out += HEX[c >> 4];
+    out += HEX[c & 0xF];
+    return {1, 4};
+}
+
+void append_visible(std::string& out, std::string_view text, std::size_t max_width)
+{
+    // Most texts are short and plain ASCII: they go in one step.
+    if (text.size() <= max_width &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        out.append(text);
+        return;
+    }
+    constexpr std::string_view ELLIPSIS = "...";
+    std::size_t width = 0;
+    std::size_t fits = out.size(); // where the text is cut when it is too wide
+    for (std::size_t pos = 0; pos < text.size();) {
+        visible_char shown = append_visible_char(out, text, pos);
+        pos += shown.size;
+        width += shown.width;
+        if (width + ELLIPSIS.size() <= max_width)
+            fits = out.size();
+        if (width > max_width) {
+            out.resize(fits);
+            out += ELLIPSIS;
+            return;
+        }
+    }
+}

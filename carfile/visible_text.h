@@ -1,0 +1,29 @@
+// Bytes of a definition text shown to a person: in a message that quotes
+// the text, or in the source line under which a caret points.
+//
+// Printable ASCII and well-formed UTF-8 sequences stand as they are, one
+// column each; a tab shows as \t, CR as \r, a zero byte as \0, and any other
+// control byte or byte that is no part of well-formed UTF-8 as \xNN, and
+// a byte order mark, which shows nothing, as \ufeff. What is
+// shown is then plain text on every console, and valid UTF-8 for JSON.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct visible_char {
+    std::size_t size;  // bytes of the text it stands for
+    std::size_t width; // columns it takes on the screen
+};
+
+// The length of the well-formed UTF-8 sequence of two to four bytes at
+// text[pos]; 0 when none starts there (ASCII included).
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos);
+
+// Appends the character that starts at text[pos] (pos < text.size()).
+visible_char append_visible_char(std::string& out, std::string_view text, std::size_t pos);
+
+// Appends all of `text`; when it would take more than `max_width` columns,
+// only its start, followed by "...", within that width.
+void append_visible(std::string& out, std::string_view text, std::size_t max_width = std::string_view::npos);
