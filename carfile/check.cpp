@@ -1,0 +1,329 @@
+// Checking a definition text (see check.h): the walk over the stored lines,
+// which applies each to a record as rigsmith does, and what can only be
+// judged once all of them have been applied.
+#include "check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "car_layout.h"
+#include "check_keys.h"
+#include "check_report.h"
+#include "check_text.h"
+#include "check_tires.h"
+#include "check_values.h"
+#include "float_text.h"
+#include "key_lookup.h"
+#include "param_table.h"
+#include "white_space.h"
+
+namespace {
+
+// What the walk learnt about one key.
+struct key_history {
+    std::int32_t first = -1; // stored line that set it first; -1 while none has
+    std::int32_t last = -1;  // and last
+    text_position first_key_at{};
+    text_position value_at{};  // where the last value starts
+    text_position number_at{}; // where its first character that is not white space stands
+    std::string_view number;   // the last number as written; empty when none
+    std::string_view skipped;  // what the last line skipped before its value: a tab and more
+    text_position skipped_at{};
+    bool attempted = false;    // a line named it but could not be parsed
+};
+
+constexpr int key_index(std::string_view name) { return find_key_index(name); }
+
+constexpr int MASS = key_index("mass");
+constexpr int NUM_GEARS = key_index("num_gears");
+constexpr int WEIGHT_DISTRIBUTION = key_index("weight_distribution");
+constexpr std::array<int, 7> GEARS = {key_index("g1"), key_index("g2"), key_index("g3"), key_index("g4"),
+                                      key_index("g5"), key_index("g6"), key_index("g7")};
+static_assert(MASS >= 0 && NUM_GEARS >= 0 && WEIGHT_DISTRIBUTION >= 0 &&
+              std::none_of(GEARS.begin(), GEARS.end(), [](int g) { return g < 0; }));
+
+// One check: the record and tire texts that the lines are applied to, as
+// rigsmith applies them, and what is known of each key.
+struct check_run {
+    explicit check_run(const check_options& options) : report(options)
+    {
+        reset_car_record(record);
+        build_param_table(table, record, ftire, rtire);
+    }
+    check_run(const check_run&) = delete;
+    check_run& operator=(const check_run&) = delete;
+
+    check_report report;
+    car_record record;
+    tire_text ftire{};
+    tire_text rtire{};
+    param_table table;
+    std::array<key_history, KEY_COUNT> keys;
+    std::array<std::string, TIRE_KEYS.size()> tire_sizes; // as read, when they read
+};
+
+bool holds_word(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return !is_white(c); });
+}
+
+std::string_view key_name(int key) { return CAR_KEYS[static_cast<std::size_t>(key)].name; }
+
+void note_setting(check_run& run, int key, std::int32_t line, text_position key_at)
+{
+    key_history& history = run.keys[static_cast<std::size_t>(key)];
+    if (history.last >= 0 && run.report.wants(code_id::duplicate_key, severity::warning)) {
+        message_text message;
+        message << quote(key_name(key)) << " is set again (first on line " << history.first_key_at.line
+                << "): rigsmith keeps the value of the last line that sets it";
+        run.report.add(key_at, severity::warning, code_id::duplicate_key, message.str(), key);
+        run.report.add_note(history.first_key_at, code_id::duplicate_key, "first set here", key);
+    }
+    if (history.first < 0) {
+        history.first = line;
+        history.first_key_at = key_at;
+    }
+    history.last = line;
+}
+
+void report_indented(check_report& report, int key, std::string_view value, text_position at)
+{
+    if (!report.wants(code_id::indented_key, severity::warning))
+        return;
+    bool tire = CAR_KEYS[static_cast<std::size_t>(key)].type == PARAM_STRING;
+    message_text message;
+    message << "the line is indented by more spaces than " << quote(key_name(key))
+            << " has characters, so rigsmith reads the " << (tire ? "size" : "value") << " from " << quote(trimmed(value))
+            << (tire ? "" : " and stores 0") << ": indent with a tab, or not at all";
+    report.add(at, severity::warning, code_id::indented_key, message.str(), key);
+}
+
+// One stored line (`text`, starting at `at`), applied and checked.
+void check_line(check_run& run, std::int32_t line, std::string_view text, text_position at)
+{
+    line_split split;
+    bool parsed = split_line(text, split);
+    if (split.key_end == split.key_start)
+        return; // no word: only a byte order mark was there
+    std::string_view word = text.substr(split.key_start, split.key_end - split.key_start);
+    text_position key_at = shifted(at, split.key_start);
+    int key = find_key_index(word);
+    if (key < 0) {
+        report_unknown_key(run.report, word, text.substr(split.key_start), key_at);
+        return;
+    }
+    key_history& history = run.keys[static_cast<std::size_t>(key)];
+    if (!parsed) {
+        history.attempted = true;
+        report_no_value(run.report, word, text.substr(split.key_end), shifted(at, split.key_end));
+        return;
+    }
+    std::string_view value = text.substr(split.value_start);
+    std::size_t read = store_value(run.table[static_cast<std::size_t>(key)], value);
+    note_setting(run, key, line, key_at);
+    std::size_t lead = split.value_start;
+    while (lead < text.size() && is_white(text[lead]))
+        ++lead;
+    history.value_at = shifted(at, split.value_start);
+    history.number_at = shifted(at, lead == text.size() ? split.value_start : lead);
+    history.number = {};
+    history.skipped = {};
+    // The search for the space starts at the key's length: an indented
+    // line's space can lie before its key, and the value then holds it.
+    if (split.space < split.key_start) {
+        report_indented(run.report, key, value, at);
+        return;
+    }
+    std::string_view skipped = text.substr(split.key_end, split.space - split.key_end);
+    history.skipped = holds_word(skipped) ? skipped : std::string_view{};
+    history.skipped_at = shifted(at, split.key_end);
+    if (CAR_KEYS[static_cast<std::size_t>(key)].type == PARAM_STRING)
+        return; // converted, and so checked, once all lines are applied
+    number_value number{key, value, read, history.value_at, history.skipped, history.skipped_at};
+    history.number = check_number_value(run.report, number, run.record);
+}
+
+void check_lines(check_run& run, const line_store& store, text_encoding encoding)
+{
+    for (std::int32_t i = 0; i < store.line_count; ++i) {
+        std::string_view text(store.line[static_cast<std::size_t>(i)].data());
+        text_position at = store.origin[static_cast<std::size_t>(i)];
+        if (at.column > 1 && run.report.wants(code_id::split_line, severity::warning))
+            run.report.add(at, severity::warning, code_id::split_line,
+                           "this line is longer than 254 characters: rigsmith reads it in pieces of 255 and takes "
+                           "the text from here on as a line of its own; break the line");
+        // The mark is reported once; the line is checked as it was meant.
+        if (i == 0 && encoding == text_encoding::utf8_bom) {
+            text.remove_prefix(UTF8_BOM.size());
+            at = shifted(at, UTF8_BOM.size());
+        }
+        check_line(run, i, text, at);
+    }
+}
+
+void check_tires(check_run& run)
+{
+    for (std::size_t t = 0; t < TIRE_KEYS.size(); ++t) {
+        const tire_key& tire = TIRE_KEYS[t];
+        int key = find_key_index(tire.name);
+        const key_history& history = run.keys[static_cast<std::size_t>(key)];
+        if (history.last >= 0) {
+            const tire_text& text = tire.target == key_target::front_tire_text ? run.ftire : run.rtire;
+            run.tire_sizes[t] =
+                check_tire_size(run.report, {key, text, history.value_at, history.skipped, history.skipped_at});
+        } else if (!history.attempted) {
+            message_text message;
+            message << quote(tire.name) << " is never set: rigsmith needs both tire sizes; add a line such as "
+                    << quote(tire.name, " 225/50 R16");
+            run.report.add(WHOLE_TEXT, severity::error, code_id::missing_tire, message.str());
+        }
+    }
+}
+
+// The value that the record holds for `key`, as text: the number as it
+// was written where that reads back to the stored float (it always does
+// unless it was out of range), the shortest such text otherwise.
+std::string stored_text(const check_run& run, int key)
+{
+    const car_key& car = CAR_KEYS[static_cast<std::size_t>(key)];
+    if (car.type == PARAM_STRING)
+        return run.tire_sizes[car.target == key_target::front_tire_text ? 0 : 1];
+    if (car.type == PARAM_INT)
+        return (message_text() << static_cast<std::int32_t>(record_word(run.record, car.offset))).str();
+    float value = record_float(run.record, car.offset);
+    std::string_view written = run.keys[static_cast<std::size_t>(key)].number;
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    if (value == 0)
+        return std::signbit(value) ? "-0" : "0";
+    if (!written.empty())
+        return std::string(written);
+    number_text shortest;
+    shortest_text(value, number_reader::key, shortest);
+    return shortest.data();
+}
+
+// Starts a message about a key's value: "'mass' is 0" when a line set it,
+// "'mass' is never set, so it is 0" when none did.
+message_text& value_is(message_text& message, const check_run& run, int key)
+{
+    bool set = run.keys[static_cast<std::size_t>(key)].last >= 0;
+    return message << quote(key_name(key)) << (set ? " is " : " is never set, so it is ") << stored_text(run, key);
+}
+
+void report_implausible(check_run& run, int key, const message_text& message)
+{
+    const key_history& history = run.keys[static_cast<std::size_t>(key)];
+    run.report.add(history.last < 0 ? WHOLE_TEXT : history.number_at, severity::warning, code_id::implausible,
+                   message.str(), key);
+}
+
+// Values no working car has. Kept short and certain: a matter of taste is
+// no warning.
+void check_plausible(check_run& run)
+{
+    if (!run.report.wants(code_id::implausible, severity::warning))
+        return;
+    const car_record& record = run.record;
+    if (!(record_float(record, CAR_KEYS[MASS].offset) > 0)) {
+        message_text message;
+        value_is(message, run, MASS) << ": no car has a mass of 0 or less";
+        report_implausible(run, MASS, message);
+    }
+    auto gears = static_cast<std::int32_t>(record_word(record, CAR_KEYS[NUM_GEARS].offset));
+    if (gears < 1 || gears > static_cast<std::int32_t>(GEARS.size())) {
+        message_text message;
+        value_is(message, run, NUM_GEARS) << ": a car has 1 to 7 forward gears (g1 to g7)";
+        report_implausible(run, NUM_GEARS, message);
+    } else {
+        for (std::int32_t g = 0; g < gears; ++g) {
+            int gear = GEARS[static_cast<std::size_t>(g)];
+            if (record_float(record, CAR_KEYS[static_cast<std::size_t>(gear)].offset) != 0)
+                continue;
+            message_text message;
+            value_is(message, run, gear) << " while 'num_gears' is " << gears << ": every forward gear needs a ratio";
+            report_implausible(run, gear, message);
+        }
+    }
+    float share = record_float(record, CAR_KEYS[WEIGHT_DISTRIBUTION].offset);
+    if (!(share >= 0 && share <= 1)) {
+        message_text message;
+        value_is(message, run, WEIGHT_DISTRIBUTION)
+            << ": it is the front axle's share of the mass, from 0 to 1 (0.5 for half)";
+        report_implausible(run, WEIGHT_DISTRIBUTION, message);
+    }
+}
+
+void note_unset_keys(check_run& run)
+{
+    if (!run.report.wants(code_id::unset_key, severity::note))
+        return;
+    for (std::size_t key = 0; key < KEY_COUNT; ++key)
+        if (run.keys[key].last < 0 && CAR_KEYS[key].type != PARAM_STRING)
+        {
+            message_text message;
+            message << quote(CAR_KEYS[key].name) << " is never set, so rigsmith stores its default";
+            run.report.add(WHOLE_TEXT, severity::note, code_id::unset_key, message.str(), static_cast<int>(key));
+        }
+}
+
+} // namespace
+
+std::vector<diagnostic> check_definition(std::string_view bytes, const check_options& options)
+{
+    // 64 KiB: on the heap, not the stack, which is small in a browser.
+    std::unique_ptr<line_store> store(new line_store);
+    bool complete = read_definition_text(bytes, *store);
+    check_run run(options);
+    // A line has at most a few diagnostics, nearly always none.
+    run.report.reserve(2 * static_cast<std::size_t>(store->line_count) + 16);
+    text_encoding encoding = encoding_of(bytes);
+    if (encoding == text_encoding::utf8_bom)
+        report_utf8_bom(run.report);
+    if (encoding != text_encoding::utf16)
+        check_hidden_text(run.report, bytes);
+    if (!complete)
+        run.report.add(store->overflow, severity::error, code_id::too_many_lines,
+                       "the text has more than 256 definition lines, and rigsmith refuses it from here on (after "
+                       "the 256th, even a blank or comment line is one too many)");
+    check_lines(run, *store, encoding);
+    // Tires, plausibility and unset keys need the whole text.
+    if (complete) {
+        check_tires(run);
+        check_plausible(run);
+        note_unset_keys(run);
+    }
+    if (encoding == text_encoding::utf16) {
+        // Read as bytes, a UTF-16 text is zero bytes and fragments: what it
+        // says about line 1 or the text as a whole is noise.
+        bool fails = run.report.has_error();
+        if (fails)
+            run.report.drop_if([](const diagnostic& d) { return d.line == 1 || about_whole_text(d); });
+        report_utf16(run.report, fails);
+    }
+    return run.report.finish([&run](int key) { return stored_text(run, key); });
+}
+
+bool silence_code(check_options& options, std::string_view code)
+{
+    for (std::size_t i = 0; i < CHECK_CODE_COUNT; ++i)
+        if (CHECK_CODES[i].name == code) {
+            if (CHECK_CODES[i].levels == "error")
+                return false;
+            options.silenced |= std::uint32_t{1} << i;
+            return true;
+        }
+    return false;
+}
+
+bool about_whole_text(const diagnostic& d)
+{
+    return d.line == WHOLE_TEXT.line && d.column == WHOLE_TEXT.column &&
+           (d.code == "missing-tire" || d.code == "unset-key" || d.code == "implausible");
+}
+
+bool has_error_or_warning(const std::vector<diagnostic>& found)
+{
+    return std::any_of(found.begin(), found.end(), [](const diagnostic& d) { return d.level != severity::note; });
+}

@@ -1,0 +1,85 @@
+// Checking a car definition text: every problem at once, each at its line
+// and column, in words a person acts on. The text is read exactly as the
+// compiler reads it (the same line store, key lookup, number grammars and
+// tire sizes), so that the checker can never disagree with it:
+//
+//   - an error is reported exactly when rigsmith would fail on the text,
+//     one of them on the line that rigsmith's message names;
+//   - a warning is a text that compiles but almost surely does not mean
+//     what it says (1,500 stores 1);
+//   - a note is harmless but worth knowing (units after a number are not
+//     converted).
+//
+// Standard C++ only, no file system and no exceptions, so that the command
+// line and a web page share it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class severity { error, warning, note };
+
+struct diagnostic {
+    std::int32_t line;     // physical line, from 1: LF ends a line, CR LF is one end, a lone CR ends nothing
+    std::int32_t column;   // byte column, from 1
+    severity level;
+    std::string_view code; // "unknown-key", ...: one of CHECK_CODES
+    std::string message;
+    std::string stored;    // the value rigsmith stores for the key concerned, as text; empty when none
+};
+
+// The codes, each once: what scripts and -Wno- options name.
+struct check_code {
+    std::string_view name;
+    std::string_view levels;  // the severities it comes with
+    std::string_view summary; // one line for help texts
+};
+
+inline constexpr auto CHECK_CODES = std::to_array<check_code>({
+    {"unknown-key", "error", "a word that is no key (the nearest keys are suggested)"},
+    {"no-value", "error", "a key with no space after it"},
+    {"bad-tire", "error", "a tire size that does not read as W/A RR"},
+    {"missing-tire", "error", "ftire or rtire never set"},
+    {"too-many-lines", "error", "more than 256 definition lines"},
+    {"encoding", "error, warning", "UTF-16 text, or a UTF-8 byte order mark"},
+    {"not-a-number", "warning", "a number key whose value has no number, so it stores 0"},
+    {"trailing-text", "warning, note", "text after the number: 1,500, 150kW, 15OO, a second key; units after a space"},
+    {"indented-key", "warning", "indented by more spaces than the key is long, so the value is lost"},
+    {"duplicate-key", "warning", "a key set again (the last value wins)"},
+    {"integer-value", "warning", "num_gears with a fraction, an exponent or beyond 32 bits"},
+    {"out-of-range", "warning", "a value stored as infinity, or as 0 although it is not zero"},
+    {"split-line", "warning", "a line longer than 254 characters, read as several lines"},
+    {"text-ignored", "warning", "a 0x1A byte before the end, or a zero byte, that hides text"},
+    {"implausible", "warning", "a value no working car can have (mass 0, 9 gears, ...)"},
+    {"unset-key", "note", "a key never set, left at its default (only with all notes)"},
+});
+inline constexpr std::size_t CHECK_CODE_COUNT = CHECK_CODES.size();
+
+struct check_options {
+    // Also the notes that most definitions would get (keys left unset).
+    bool all_notes = false;
+    // One bit per entry of CHECK_CODES; see silence_code.
+    std::uint32_t silenced = 0;
+};
+static_assert(CHECK_CODE_COUNT <= 32, "silenced holds a bit per code");
+
+// Silences the warnings and notes of `code`. False, with nothing changed,
+// when no code has that name or the code is an error only: errors say that
+// rigsmith fails, and that cannot be silenced.
+bool silence_code(check_options& options, std::string_view code);
+
+// Checks a whole definition text, given as the bytes of its file. Returns
+// the diagnostics in file order; a note that belongs to another diagnostic
+// (where a duplicate key was first set) comes right after it.
+std::vector<diagnostic> check_definition(std::string_view bytes, const check_options& options);
+
+// Whether `d` is about the text as a whole (a key never set), not about a
+// place in it: such diagnostics stand at line 1, column 1, and there is no
+// source text to show for them.
+bool about_whole_text(const diagnostic& d);
+
+// True when any of `found` is an error or a warning.
+bool has_error_or_warning(const std::vector<diagnostic>& found);

@@ -1,0 +1,121 @@
+// Unknown keys and keys without a value (see check_keys.h).
+#include "check_keys.h"
+
+#include <algorithm>
+#include <array>
+
+#include "car_layout.h"
+#include "key_lookup.h"
+#include "white_space.h"
+
+namespace {
+
+// Words longer than this are compared with no key: nobody misspells a key
+// into that many characters.
+constexpr std::size_t LONGEST_TYPO = 2 * KEY_LEN / 3;
+constexpr std::size_t MOST_SUGGESTIONS = 3;
+
+// Edits (insert, delete, replace, swap two neighbours) that turn `a` into
+// `b`, ignoring case; both are at most LONGEST_TYPO long.
+std::size_t distance(std::string_view a, std::string_view b)
+{
+    std::array<std::array<std::size_t, LONGEST_TYPO + 1>, LONGEST_TYPO + 1> d;
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t change = ascii_lower(a[i - 1]) == ascii_lower(b[j - 1]) ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && ascii_lower(a[i - 1]) == ascii_lower(b[j - 2]) &&
+                ascii_lower(a[i - 2]) == ascii_lower(b[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The keys nearest to `word`: those fewest edits away, when that is few
+// for the word's length, or else those the word begins.
+std::vector<std::string_view> nearest_keys(std::string_view word)
+{
+    std::vector<std::string_view> nearest;
+    if (word.size() > LONGEST_TYPO)
+        return nearest;
+    std::size_t limit = std::max<std::size_t>(1, word.size() / 3);
+    std::size_t best = limit + 1;
+    for (const car_key& key : CAR_KEYS) {
+        std::size_t d = distance(word, key.name);
+        if (d > limit)
+            continue;
+        if (d < best) {
+            best = d;
+            nearest.clear();
+        }
+        if (d == best && nearest.size() < MOST_SUGGESTIONS)
+            nearest.push_back(key.name);
+    }
+    if (nearest.empty() && word.size() >= 4)
+        for (const car_key& key : CAR_KEYS)
+            if (key.name.size() > word.size() && equal_ignoring_case(key.name.substr(0, word.size()), word) &&
+                nearest.size() < MOST_SUGGESTIONS)
+                nearest.push_back(key.name);
+    return nearest;
+}
+
+// "'a'", "'a' or 'b'", "'a', 'b' or 'c'".
+void append_choices(message_text& message, const std::vector<std::string_view>& choices)
+{
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0)
+            message << (i + 1 == choices.size() ? " or " : ", ");
+        message << quote(choices[i]);
+    }
+}
+
+// The tire key whose size sets the record field `word`, if it names one.
+std::string_view tire_key_of_field(std::string_view word)
+{
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if (stretch.kind == stretch_kind::tire_word && equal_ignoring_case(stretch.name, word))
+            for (const tire_key& tire : TIRE_KEYS)
+                if (stretch.name.starts_with(tire.name))
+                    return tire.name;
+    return {};
+}
+
+} // namespace
+
+void report_unknown_key(check_report& report, std::string_view word, std::string_view from_word, text_position at)
+{
+    message_text message;
+    message << quote(word) << " is not a key";
+    std::size_t mark = word.find_first_of("=:");
+    if (word.starts_with('#') || word.starts_with("//")) {
+        message << ": comments start with ';'";
+    } else if (mark != std::string_view::npos && find_key_index(word.substr(0, mark)) >= 0) {
+        message << ": separate key and value with a space, as in "
+                << quote(word.substr(0, mark), " ", trimmed(from_word.substr(mark + 1)));
+    } else if (std::string_view tire = tire_key_of_field(word); !tire.empty()) {
+        message << ": the tire's width, aspect ratio and rim are set together by " << quote(tire) << ", as in "
+                << quote(tire, " 225/50 R16");
+    } else if (std::vector<std::string_view> nearest = nearest_keys(word); !nearest.empty()) {
+        message << "; did you mean ";
+        append_choices(message, nearest);
+        message << '?';
+    }
+    report.add(at, severity::error, code_id::unknown_key, message.str());
+}
+
+void report_no_value(check_report& report, std::string_view key, std::string_view after_key, text_position at)
+{
+    std::string_view value = trimmed(after_key);
+    message_text message;
+    message << quote(key);
+    if (value.empty())
+        message << " has no value: write a space and the value after the key";
+    else
+        message << (after_key.front() == '\t' ? " is followed by a tab" : " is followed by white space")
+                << ", but only a space separates key and value: write " << quote(key, " ", value);
+    report.add(at, severity::error, code_id::no_value, message.str());
+}

@@ -1,0 +1,132 @@
+// Gathering diagnostics and putting them in file order.
+#include "check_report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <numeric>
+#include <tuple>
+
+#include "visible_text.h"
+#include "white_space.h"
+
+namespace {
+
+// Columns of the user's text quoted in a message; the source line below
+// the message shows all of it.
+constexpr std::size_t QUOTE_WIDTH = 40;
+
+} // namespace
+
+bool check_report::wants(code_id code, severity level) const
+{
+    if (level == severity::error)
+        return true;
+    if (code == code_id::unset_key && !options_.all_notes)
+        return false;
+    return (options_.silenced >> static_cast<unsigned>(code) & 1u) == 0;
+}
+
+void check_report::add(text_position at, severity level, code_id code, std::string message, int key)
+{
+    last_dropped_ = !wants(code, level);
+    if (last_dropped_)
+        return; // and so are its notes
+    auto serial = static_cast<std::uint32_t>(found_.size());
+    last_parent_ = found_.size();
+    found_.push_back({at.line, at.column, level, CHECK_CODES[static_cast<std::size_t>(code)].name, std::move(message), {}});
+    entries_.push_back({at.line, at.column, serial, serial, key, false});
+}
+
+void check_report::add_note(text_position at, code_id code, std::string message, int key)
+{
+    if (last_dropped_ || found_.empty())
+        return;
+    const entry& parent = entries_[last_parent_];
+    auto serial = static_cast<std::uint32_t>(found_.size());
+    found_.push_back(
+        {at.line, at.column, severity::note, CHECK_CODES[static_cast<std::size_t>(code)].name, std::move(message), {}});
+    entries_.push_back({parent.line, parent.column, parent.group, serial, key, true});
+}
+
+bool check_report::has_error() const
+{
+    return std::any_of(found_.begin(), found_.end(), [](const diagnostic& d) { return d.level == severity::error; });
+}
+
+std::vector<diagnostic> check_report::in_file_order()
+{
+    auto before = [](const entry& a, const entry& b) {
+        return std::tie(a.line, a.column, a.group, a.serial) < std::tie(b.line, b.column, b.group, b.serial);
+    };
+    // Most diagnostics are found line by line, already in order; the few
+    // found once all lines were read are sorted apart and merged in, and
+    // only those from the first of them on are moved.
+    auto sorted_end = std::is_sorted_until(entries_.begin(), entries_.end(), before);
+    if (sorted_end == entries_.end())
+        return std::move(found_);
+    std::vector<std::size_t> order(found_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    auto by_entry = [&](std::size_t a, std::size_t b) { return before(entries_[a], entries_[b]); };
+    auto middle = order.begin() + (sorted_end - entries_.begin());
+    std::sort(middle, order.end(), by_entry);
+    std::inplace_merge(order.begin(), middle, order.end(), by_entry);
+    std::size_t same = 0;
+    while (order[same] == same)
+        ++same;
+    std::vector<diagnostic> moved;
+    moved.reserve(order.size() - same);
+    for (std::size_t i = same; i < order.size(); ++i)
+        moved.push_back(std::move(found_[order[i]]));
+    std::move(moved.begin(), moved.end(), found_.begin() + static_cast<std::ptrdiff_t>(same));
+    return std::move(found_);
+}
+
+message_text& message_text::operator<<(std::int64_t number)
+{
+    char digits[24];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+    (void)error;
+    return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+}
+
+message_text& message_text::operator<<(const quote& q)
+{
+    // Plain ASCII is copied as it is checked; anything else starts over
+    // through the rules of visible_text.h.
+    std::size_t start = size_;
+    *this << '\'';
+    std::size_t width = 0;
+    for (std::string_view part : q.parts)
+        for (char c : part) {
+            if (c < 0x20 || c >= 0x7F || ++width > QUOTE_WIDTH || size_ == buffer_.size()) {
+                size_ = start;
+                return quote_slowly(q);
+            }
+            buffer_[size_++] = c;
+        }
+    return *this << '\'';
+}
+
+message_text& message_text::quote_slowly(const quote& q)
+{
+    std::string whole;
+    for (std::string_view part : q.parts)
+        whole.append(part);
+    std::string shown;
+    append_visible(shown, whole, QUOTE_WIDTH);
+    return *this << '\'' << std::string_view(shown) << '\'';
+}
+
+std::string_view trimmed_end(std::string_view text)
+{
+    while (!text.empty() && is_white(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && is_white(text.front()))
+        text.remove_prefix(1);
+    return trimmed_end(text);
+}

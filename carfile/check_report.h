@@ -1,0 +1,172 @@
+// What the parts of the checker share: the codes by number, the list of
+// diagnostics being gathered, and the small pieces messages are made of.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "line_store.h"
+
+enum class code_id : std::uint8_t {
+    unknown_key,
+    no_value,
+    bad_tire,
+    missing_tire,
+    too_many_lines,
+    encoding,
+    not_a_number,
+    trailing_text,
+    indented_key,
+    duplicate_key,
+    integer_value,
+    out_of_range,
+    split_line,
+    text_ignored,
+    implausible,
+    unset_key,
+};
+
+consteval bool code_ids_follow_the_table()
+{
+    constexpr std::string_view names[] = {
+        "unknown-key",  "no-value",    "bad-tire",      "missing-tire", "too-many-lines", "encoding",
+        "not-a-number", "trailing-text", "indented-key", "duplicate-key", "integer-value", "out-of-range",
+        "split-line",   "text-ignored", "implausible",   "unset-key",
+    };
+    if (std::size(names) != CHECK_CODE_COUNT)
+        return false;
+    for (std::size_t i = 0; i < CHECK_CODE_COUNT; ++i)
+        if (CHECK_CODES[i].name != names[i])
+            return false;
+    return true;
+}
+static_assert(code_ids_follow_the_table());
+
+// The position `offset` bytes after `at` on the same line: within a stored
+// line, every character but a final LF is one byte of the file.
+constexpr text_position shifted(text_position at, std::size_t offset)
+{
+    return {at.line, at.column + static_cast<std::int32_t>(offset)};
+}
+
+// Where a problem of the whole text is reported.
+inline constexpr text_position WHOLE_TEXT = {1, 1};
+
+// The diagnostics of one check, gathered in any order and put in file
+// order at the end.
+class check_report {
+public:
+    explicit check_report(const check_options& options) : options_(options) {}
+
+    // Room for `count` diagnostics, so that gathering them moves none.
+    void reserve(std::size_t count)
+    {
+        found_.reserve(count);
+        entries_.reserve(count);
+    }
+
+    // Whether a diagnostic of this code and severity would be kept: worth
+    // asking before a message is composed.
+    bool wants(code_id code, severity level) const;
+
+    // Adds a diagnostic about the key with index `key` in CAR_KEYS (its
+    // stored value is filled in at the end), or about no key (-1).
+    void add(text_position at, severity level, code_id code, std::string message, int key = -1);
+
+    // Adds a note that belongs to the diagnostic added last: it follows that
+    // one wherever the note itself stands. Dropped with it.
+    void add_note(text_position at, code_id code, std::string message, int key = -1);
+
+    bool has_error() const;
+
+    // Drops every diagnostic for which `drop(d)` is true (with its notes).
+    template <class Predicate> void drop_if(Predicate drop)
+    {
+        std::size_t kept = 0;
+        bool parent_dropped = false;
+        for (std::size_t i = 0; i < found_.size(); ++i) {
+            bool gone = entries_[i].is_note ? parent_dropped : drop(found_[i]);
+            if (!entries_[i].is_note)
+                parent_dropped = gone;
+            if (gone)
+                continue;
+            found_[kept] = std::move(found_[i]);
+            entries_[kept++] = entries_[i];
+        }
+        found_.resize(kept);
+        entries_.resize(kept);
+    }
+
+    // The diagnostics in file order, each with the stored value of its key
+    // as `stored_text(key)` gives it.
+    template <class StoredText> std::vector<diagnostic> finish(StoredText stored_text)
+    {
+        for (std::size_t i = 0; i < found_.size(); ++i)
+            if (entries_[i].key >= 0)
+                found_[i].stored = stored_text(entries_[i].key);
+        return in_file_order();
+    }
+
+private:
+    // Where a diagnostic is sorted: a note under its parent, the group
+    // being the parent's serial number.
+    struct entry {
+        std::int32_t line;
+        std::int32_t column;
+        std::uint32_t group;
+        std::uint32_t serial;
+        std::int32_t key;
+        bool is_note;
+    };
+    std::vector<diagnostic> in_file_order();
+
+    const check_options& options_;
+    std::vector<diagnostic> found_;
+    std::vector<entry> entries_;
+    bool last_dropped_ = false;
+    std::size_t last_parent_ = 0; // index of the diagnostic added last by add()
+};
+
+// A quote of the user's text in a message: in single quotes, made visible
+// (see visible_text.h), cut short with "..." when it is long. Up to three
+// pieces are quoted as one text.
+struct quote {
+    quote(std::string_view a, std::string_view b = {}, std::string_view c = {}) : parts{a, b, c} {}
+    std::string_view parts[3];
+};
+
+// A message, put together in a fixed buffer: messages are many when a text
+// has many problems, and each then costs one allocation, for its string.
+class message_text {
+public:
+    message_text& operator<<(std::string_view words)
+    {
+        std::size_t room = buffer_.size() - size_;
+        std::size_t take = words.size() < room ? words.size() : room;
+        words.copy(buffer_.data() + size_, take);
+        size_ += take;
+        return *this;
+    }
+    message_text& operator<<(char c) { return *this << std::string_view(&c, 1); }
+    message_text& operator<<(const char* words) { return *this << std::string_view(words); }
+    message_text& operator<<(std::int64_t number);
+    message_text& operator<<(std::int32_t number) { return *this << static_cast<std::int64_t>(number); }
+    message_text& operator<<(const quote& q);
+
+    std::string str() const { return std::string(buffer_.data(), size_); }
+
+private:
+    message_text& quote_slowly(const quote& q);
+
+    std::array<char, 384> buffer_;
+    std::size_t size_ = 0;
+};
+
+// `text` without white space at either end, or at its end only.
+std::string_view trimmed(std::string_view text);
+std::string_view trimmed_end(std::string_view text);

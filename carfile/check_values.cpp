@@ -1,0 +1,321 @@
+// Number values (see check_values.h).
+#include "check_values.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "car_layout.h"
+#include "decimal.h"
+#include "key_lookup.h"
+#include "white_space.h"
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Letters that people type for the digits they resemble.
+bool looks_like_digit(char c) { return c == 'O' || c == 'o' || c == 'l' || c == 'I'; }
+char digit_it_resembles(char c) { return c == 'O' || c == 'o' ? '0' : looks_like_digit(c) ? '1' : c; }
+
+// The run of `text` up to its first white space.
+std::string_view first_word(std::string_view text)
+{
+    std::size_t end = 0;
+    while (end < text.size() && !is_white(text[end]))
+        ++end;
+    return text.substr(0, end);
+}
+
+// Whether `token`, digits and a point mixed with letters that look like
+// digits, holds at least one such letter.
+bool digits_with_lookalikes(std::string_view token)
+{
+    bool lookalike = false;
+    for (char c : token) {
+        if (looks_like_digit(c))
+            lookalike = true;
+        else if (!is_digit(c) && c != '.')
+            return false;
+    }
+    return lookalike;
+}
+
+std::string with_digits_for_lookalikes(std::string_view text)
+{
+    std::string fixed(text);
+    for (char& c : fixed)
+        c = digit_it_resembles(c);
+    return fixed;
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && equal_ignoring_case(text.substr(0, prefix.size()), prefix);
+}
+
+// What the line stores, for messages: the number as written for a float
+// key (which reads back to exactly the stored float), the integer itself
+// for num_gears.
+struct reading {
+    int index; // of the key in CAR_KEYS
+    const car_key& key;
+    std::string_view number; // as written; empty when there is none
+    std::int32_t integer;    // what num_gears stores
+};
+
+message_text& operator<<(message_text& message, const reading& read)
+{
+    if (read.key.type == PARAM_INT)
+        return message << read.integer;
+    return message << (read.number.empty() ? std::string_view("0") : read.number);
+}
+
+void report_not_a_number(check_report& report, const reading& read, std::string_view value, text_position at)
+{
+    if (!report.wants(code_id::not_a_number, severity::warning))
+        return;
+    std::string_view shown = trimmed(value);
+    message_text message;
+    if (shown.empty()) {
+        message << quote(read.key.name) << " has no value after the space: rigsmith stores 0";
+        report.add(at, severity::warning, code_id::not_a_number, message.str(), read.index);
+        return;
+    }
+    message << quote(shown) << " is not a number, so rigsmith stores 0";
+    char first = shown.front();
+    std::string_view rest = trimmed(shown.substr(1));
+    std::string_view token = first_word(shown);
+    if (first == '=' || first == ':')
+        message << ": write " << quote(read.key.name, " ", rest) << ", without the '" << first << '\'';
+    else if (first == '"' || first == '\'')
+        message << ": write the number without quotes";
+    else if (first == '(' || first == '[' || first == '{')
+        message << ": write the number without brackets";
+    else if ((first == '-' || first == '+') && shown.size() > 1 && is_white(shown[1]))
+        message << ": write the sign next to the digits, as in " << quote(shown.substr(0, 1), rest);
+    else if (looks_like_digit(first) && digits_with_lookalikes(token))
+        message << ": it starts with the letter '" << first << "', not a digit; write "
+                << quote(with_digits_for_lookalikes(token));
+    else if (starts_with_ignoring_case(shown, "inf") || starts_with_ignoring_case(shown, "nan"))
+        message << " (it has no words for infinity or not-a-number)";
+    report.add(at, severity::warning, code_id::not_a_number, message.str(), read.index);
+}
+
+// Whether the digits before the exponent of a matched number hold more
+// than zeros.
+bool names_nonzero(std::string_view number)
+{
+    for (char c : number) {
+        if (c == 'e' || c == 'E' || c == 'd' || c == 'D')
+            return false;
+        if (c >= '1' && c <= '9')
+            return true;
+    }
+    return false;
+}
+
+void check_float_range(check_report& report, const reading& read, float stored, text_position at)
+{
+    const char* what = nullptr;
+    if (std::isinf(stored))
+        what = stored > 0 ? " is beyond the range of a float: rigsmith stores infinity"
+                          : " is beyond the range of a float: rigsmith stores -infinity";
+    else if (stored == 0 && names_nonzero(read.number))
+        what = " is too small for a float: rigsmith stores 0";
+    if (what == nullptr || !report.wants(code_id::out_of_range, severity::warning))
+        return;
+    message_text message;
+    message << quote(read.number) << what;
+    report.add(at, severity::warning, code_id::out_of_range, message.str(), read.index);
+}
+
+void check_integer(check_report& report, const reading& read, std::string_view value, std::size_t integer_end,
+                   text_position at)
+{
+    // Compared with the number that the float grammar reads: 6.0 and 6
+    // both mean 6, but 6.9, 1e1 and 4294967302 do not.
+    double meant = decimal_to_double(value);
+    if (meant == static_cast<double>(read.integer) || !report.wants(code_id::integer_value, severity::warning))
+        return;
+    message_text message;
+    message << quote(read.key.name) << " takes a whole number: rigsmith reads " << quote(read.number) << " as "
+            << read.integer;
+    if (integer_end == 0)
+        message << " (there is no digit before the point)";
+    else if (integer_end < value.size() && value[integer_end] == '.')
+        message << " (it stops at the point)";
+    else if (integer_end < value.size() && is_letter(value[integer_end]))
+        message << " (it reads no exponent)";
+    else
+        message << " (a number beyond 32 bits wraps around)";
+    report.add(at, severity::warning, code_id::integer_value, message.str(), read.index);
+}
+
+// Whether every group after the number is a comma and three digits.
+bool thousands_groups(std::string_view groups)
+{
+    if (groups.empty() || groups.size() % 4 != 0)
+        return false;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (i % 4 == 0 ? groups[i] != ',' : !is_digit(groups[i]))
+            return false;
+    return true;
+}
+
+// Whether `rest` is an exponent letter, maybe a sign, white space and digits.
+bool spaced_exponent(std::string_view rest)
+{
+    std::size_t i = 1;
+    if (i < rest.size() && (rest[i] == '+' || rest[i] == '-'))
+        ++i;
+    std::size_t white = i;
+    while (i < rest.size() && is_white(rest[i]))
+        ++i;
+    return i > white && i < rest.size() && is_digit(rest[i]);
+}
+
+// Text glued to the number: 1,500 and 2,55, 15OO, 0x10, 1e 3, 2600mm.
+void report_glued(check_report& report, const reading& read, std::string_view rest, text_position at)
+{
+    std::string_view token = first_word(rest);
+    char c = rest.front();
+    bool digits_only = read.number.find_first_not_of("+-0123456789") == std::string_view::npos;
+    bool decimal = read.number.find_first_not_of("+-.0123456789") == std::string_view::npos;
+    std::size_t comma_digits = 0;
+    while (comma_digits + 1 < rest.size() && is_digit(rest[comma_digits + 1]))
+        ++comma_digits;
+    message_text message;
+    if (c == ',' && comma_digits > 0) {
+        message << quote(read.number, token) << ": rigsmith reads the number up to the comma and stores " << read;
+        if (digits_only && thousands_groups(token)) {
+            message << "; write " << read.number;
+            for (std::size_t i = 1; i < token.size(); i += 4)
+                message << token.substr(i, 3);
+            message << " (without a thousands separator)";
+            if (token.size() == 4)
+                message << ", or " << read.number << '.' << rest.substr(1, 3) << " if the comma is a decimal comma";
+        } else {
+            message << "; write " << read.number << '.' << rest.substr(1, comma_digits)
+                    << " (the decimal point is a full stop)";
+        }
+    } else if ((c == 'x' || c == 'X') && read.number.find_first_not_of("+-0") == std::string_view::npos) {
+        message << quote(read.number, token)
+                << ": rigsmith reads no hexadecimal numbers and stores 0; write the number in decimal";
+    } else if (decimal && digits_with_lookalikes(token)) {
+        char letter = *std::find_if(token.begin(), token.end(), looks_like_digit);
+        message << quote(read.number, token) << " has the letter '" << letter << "' where a digit belongs: rigsmith stores "
+                << read << "; write " << read.number << with_digits_for_lookalikes(token);
+    } else if (decimal && (c == 'e' || c == 'E' || c == 'd' || c == 'D') && spaced_exponent(rest)) {
+        message << quote(read.number, trimmed_end(rest)) << " has a space inside its exponent: rigsmith stores " << read
+                << "; write the number without spaces";
+    } else if (is_letter(c) || c == '%' || static_cast<unsigned char>(c) >= 0x80) {
+        message << "the unit " << quote(token) << " is glued to the number: rigsmith stores " << read
+                << " and converts no units; write the number alone (a comment can name the unit: " << read.number
+                << " ; " << token << ')';
+    } else {
+        message << "rigsmith reads the number up to " << quote(token) << " and stores " << read
+                << "; the rest of the value is ignored";
+    }
+    report.add(at, severity::warning, code_id::trailing_text, message.str(), read.index);
+}
+
+// Text after the number and white space: 1 500, a second key, a unit.
+void report_after_space(check_report& report, const reading& read, std::string_view gap, std::string_view next,
+                        text_position at)
+{
+    std::string_view word = first_word(next);
+    std::string_view shown = trimmed_end(next);
+    char c = next.front();
+    bool number_follows = is_digit(c) || ((c == '+' || c == '-' || c == '.') && next.size() > 1 && is_digit(next[1]));
+    severity level = severity::warning;
+    message_text message;
+    if (gap.find('\r') != std::string_view::npos) {
+        message << "a lone CR does not end a line for rigsmith, so " << quote(shown)
+                << " is read as part of this value: save the text with LF or CR LF line ends";
+    } else if (number_follows) {
+        message << quote(read.number, gap, word) << " has a space inside the number: rigsmith stores " << read
+                << "; write the number without spaces";
+    } else if (find_key_index(word) >= 0) {
+        message << "a second key on the line: rigsmith sets only " << quote(read.key.name) << " (to " << read
+                << ") and ignores " << quote(shown) << "; put each key on a line of its own";
+    } else {
+        level = severity::note;
+        message << quote(shown)
+                << (c == '#' || next.starts_with("//") ? " is ignored (comments start with ';'): rigsmith stores "
+                                                       : " after the number is ignored: rigsmith stores ")
+                << read << " and converts no units";
+    }
+    report.add(at, level, code_id::trailing_text, message.str(), read.index);
+}
+
+void check_trailing(check_report& report, const reading& read, std::string_view value, std::size_t end,
+                    text_position at)
+{
+    std::string_view rest = trimmed_end(value.substr(end));
+    if (rest.empty())
+        return;
+    if (!is_white(rest.front())) {
+        if (report.wants(code_id::trailing_text, severity::warning))
+            report_glued(report, read, rest, shifted(at, end));
+        return;
+    }
+    std::size_t gap = 0;
+    while (is_white(rest[gap]))
+        ++gap;
+    // Only a note is left when the warnings are silenced: asked again there.
+    if (report.wants(code_id::trailing_text, severity::warning) || report.wants(code_id::trailing_text, severity::note))
+        report_after_space(report, read, rest.substr(0, gap), rest.substr(gap), shifted(at, end + gap));
+}
+
+// Text that rigsmith skipped between key and value: "mass<TAB>1500 ; kg"
+// leaves no value at all.
+bool report_skipped(check_report& report, const number_value& line, const reading& read, std::string_view value)
+{
+    bool found_number = !read.number.empty();
+    code_id code = found_number ? code_id::trailing_text : code_id::not_a_number;
+    if (!report.wants(code, severity::warning))
+        return found_number;
+    message_text message;
+    message << quote(read.key.name) << (line.skipped.front() == '\t' ? " is followed by a tab" : " is followed by white space")
+            << ", but only a space separates key and value: rigsmith skips " << quote(line.skipped);
+    if (found_number)
+        message << " and reads the value from " << quote(trimmed(value));
+    else
+        message << ", finds no number after the space and stores 0";
+    report.add(line.skipped_at, severity::warning, code, message.str(), line.key);
+    return found_number;
+}
+
+} // namespace
+
+std::string_view check_number_value(check_report& report, const number_value& line, const car_record& record)
+{
+    const car_key& key = CAR_KEYS[static_cast<std::size_t>(line.key)];
+    bool integer = key.type == PARAM_INT;
+    std::string_view value = line.value;
+    std::size_t lead = 0;
+    while (lead < value.size() && is_white(value[lead]))
+        ++lead;
+    text_position at = shifted(line.at, lead);
+    // The float grammar's reading of num_gears says whether a fraction or
+    // an exponent was dropped.
+    std::size_t decimal_end = integer ? decimal_length(value) : line.read;
+    std::size_t integer_end = integer ? line.read : 0;
+    std::size_t end = std::max(decimal_end, integer_end);
+    reading read{line.key, key, end == 0 ? std::string_view{} : value.substr(lead, end - lead),
+                 static_cast<std::int32_t>(record_word(record, key.offset))};
+    if (!line.skipped.empty() && !report_skipped(report, line, read, value))
+        return {};
+    if (end == 0) {
+        // An empty value is pointed at where it should start.
+        report_not_a_number(report, read, value, trimmed(value).empty() ? line.at : at);
+        return {};
+    }
+    if (integer)
+        check_integer(report, read, value, integer_end, at);
+    else
+        check_float_range(report, read, record_float(record, key.offset), at);
+    check_trailing(report, read, value, end, line.at);
+    return read.number;
+}

@@ -1,0 +1,213 @@
+// The checker: every code at its line, column and severity; the value
+// named as stored; options; and no false alarms.
+#include "check.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A plausible car in five lines, with nothing to say about it; the cases
+// below add their lines after it, from line 6 on.
+const std::string CAR = "ftire 225/50 R16\nrtire 245/40 R17\nmass 1500\nnum_gears 1\ng1 3.5\n";
+
+// "LINE:COLUMN severity code" for each diagnostic, in order.
+std::vector<std::string> found_in(const std::string& text, const check_options& options = {})
+{
+    static constexpr const char* LEVELS[] = {"error", "warning", "note"};
+    std::vector<std::string> found;
+    for (const diagnostic& d : check_definition(text, options))
+        found.push_back(std::to_string(d.line) + ":" + std::to_string(d.column) + " " +
+                        LEVELS[static_cast<int>(d.level)] + " " + std::string(d.code));
+    return found;
+}
+
+using list = std::vector<std::string>;
+
+struct check_case {
+    const char* name;
+    std::string text;
+    list expected;
+};
+
+void expect_cases(const std::vector<check_case>& cases)
+{
+    for (const check_case& c : cases)
+        EXPECT_EQ(found_in(c.text), c.expected) << c.name;
+}
+
+TEST(CheckDefinition, FindsNothingInGoodTexts)
+{
+    std::ifstream example(EXAMPLES_DIR "/coupe.txt", std::ios::binary);
+    ASSERT_TRUE(example);
+    std::string coupe{std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(found_in(coupe), list{});
+    EXPECT_EQ(found_in(CAR), list{});
+    const std::string quirks = "; comment\r\n\r\n  mass 1500 ; kg\r\nMASS\t 1500\r\nmx 1.5d3\r\nmy .5\r\nmz -0\r\n"
+                               "width 5.\r\nftire 225/50 R16 91V\r\nrtire\t 245/40R17\r\nnum_gears 6.0\r\n"
+                               "g1 1\r\ng2 2\r\ng3 3\r\ng4 4\r\ng5 5\r\ng6 6\r\nheight 1500\t\x1A";
+    EXPECT_EQ(found_in(quirks), list({"4:1 warning duplicate-key", "3:3 note duplicate-key"}));
+}
+
+TEST(CheckDefinition, ReportsAnErrorWhereverRigsmithFails)
+{
+    expect_cases({
+        {"unknown key", CAR + "redlin 7000\n", {"6:1 error unknown-key"}},
+        {"a key alone", CAR + "mass\n", {"6:5 error no-value"}},
+        {"a tab only", CAR + "  mass\t1500\n", {"6:7 error no-value"}},
+        {"lower-case r", "ftire 225/50 r16\n" + CAR.substr(17), {"1:14 error bad-tire"}},
+        {"space before the slash", CAR + "rtire 245 /40 R17\n", {"6:1 warning duplicate-key", "2:1 note duplicate-key",
+                                                                  "6:10 error bad-tire"}},
+        {"a tab before the size", "ftire\t225/50 R16\n" + CAR.substr(17), {"1:6 error bad-tire"}},
+        {"no tires", CAR.substr(34), {"1:1 error missing-tire", "1:1 error missing-tire"}},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBF" + CAR, {"1:1 error encoding"}},
+        {"UTF-16", std::string("m\0a\0s\0s\0 \0" "1\0\n\0", 14), {"1:1 error encoding"}},
+        {"UTF-16, big end first, byte order mark", std::string("\xFE\xFF\0m\0a", 6), {"1:1 error encoding"}},
+    });
+    // More than 256 stored lines: the first piece past the limit, even blank.
+    std::string long_text;
+    for (int i = 0; i < 256; ++i)
+        long_text += "mass " + std::to_string(i) + "\n";
+    list found = found_in(long_text + "\n");
+    EXPECT_EQ(std::count(found.begin(), found.end(), "257:1 error too-many-lines"), 1) << found.size();
+}
+
+TEST(CheckDefinition, WarnsOfTextsThatCompileToSomethingElse)
+{
+    expect_cases({
+        {"thousands comma", CAR + "mx 1,500\n", {"6:5 warning trailing-text"}},
+        {"decimal comma", CAR + "wheelbase 2,55\n", {"6:12 warning trailing-text"}},
+        {"unit glued", CAR + "power_max 150kW\n", {"6:14 warning trailing-text"}},
+        {"letter O", CAR + "redline 15OO\n", {"6:11 warning trailing-text"}},
+        {"space inside", CAR + "mx 1 500\n", {"6:6 warning trailing-text"}},
+        {"second key", CAR + "mx 1 redline 7000\n", {"6:6 warning trailing-text"}},
+        {"unit after a space", CAR + "mx 1500 kg\n", {"6:9 note trailing-text"}},
+        {"equals sign", CAR + "mx = 1500\n", {"6:4 warning not-a-number"}},
+        {"quotes", CAR + "mx \"1500\"\n", {"6:4 warning not-a-number"}},
+        {"a word", CAR + "mx heavy\n", {"6:4 warning not-a-number"}},
+        {"nothing after the space", CAR + "mx \n", {"6:4 warning not-a-number"}},
+        {"tab then a comment", CAR + "mx\t1500 ; kg\n", {"6:3 warning not-a-number"}},
+        {"indented", CAR + "   mx 3.5\n", {"6:1 warning indented-key"}},
+        {"set again", CAR + "MASS 1400\n", {"6:1 warning duplicate-key", "3:1 note duplicate-key"}},
+        {"gears with a fraction", CAR + "num_gears 1.9\n",
+         {"6:1 warning duplicate-key", "4:1 note duplicate-key", "6:11 warning integer-value"}},
+        {"gears beyond 32 bits", CAR + "num_gears 4294967297\n",
+         {"6:1 warning duplicate-key", "4:1 note duplicate-key", "6:11 warning integer-value"}},
+        {"infinity", CAR + "mx 1e40\n", {"6:4 warning out-of-range"}},
+        {"flushed to zero", CAR + "mx -1e-50\n", {"6:4 warning out-of-range"}},
+        {"long line", CAR + "mx 1" + std::string(300, ' ') + "2\n", {"6:256 warning split-line",
+                                                                      "6:305 error unknown-key"}},
+        {"0x1A before more", CAR + "\x1A" "mx 1\n", {"6:1 warning text-ignored"}},
+        {"zero byte", CAR + std::string("mx 15\0" "00\n", 9), {"6:6 warning text-ignored"}},
+        {"no mass", CAR.substr(0, 34) + "num_gears 1\ng1 1\n", {"1:1 warning implausible"}},
+        {"nine gears", CAR + "num_gears 9\n",
+         {"6:1 warning duplicate-key", "4:1 note duplicate-key", "6:11 warning implausible"}},
+        {"a gear left at 0", CAR + "num_gears 2\ng2 0\n",
+         {"6:1 warning duplicate-key", "4:1 note duplicate-key", "7:4 warning implausible"}},
+        {"a share as a percentage", CAR + "weight_distribution 53\n", {"6:21 warning implausible"}},
+        {"a tire of no width", "ftire 0/50 R16\n" + CAR.substr(17), {"1:7 warning implausible"}},
+    });
+}
+
+TEST(CheckDefinition, UsesTheSameTextRulesAsRigsmith)
+{
+    // CR LF and lone CR: columns count bytes, lines end at LF only.
+    expect_cases({
+        {"CR LF", "ftire 225/50 R16\r\nrtire 245/40 R17\r\nmass 1,5\r\nnum_gears 1\r\ng1 2\r\n", {"3:7 warning trailing-text"}},
+        {"lone CR", CAR + "mx 1\rmy 2\n", {"6:6 warning trailing-text"}},
+        {"comment-only and blank lines count", "; x\n\n" + CAR + "mx 1,5\n", {"8:5 warning trailing-text"}},
+    });
+}
+
+TEST(CheckDefinition, NamesTheValueRigsmithStores)
+{
+    const struct {
+        std::string line;
+        std::string stored;
+    } cases[] = {
+        {"mx 1,500\n", "1"},       {"mx 15OO\n", "15"},     {"mx 1e40\n", "inf"},         {"mx -1e-50\n", "-0"},
+        {"mx = 1\n", "0"},         {"   mx 3.5\n", "0"},   {"num_gears 6.9\n", "6"},      {"mx 2.55mm\n", "2.55"},
+        {"mx 1\nmx 1.5d3\n", "1.5d3"},
+    };
+    for (const auto& c : cases) {
+        std::vector<diagnostic> found = check_definition(CAR + c.line, {});
+        ASSERT_FALSE(found.empty()) << c.line;
+        EXPECT_EQ(found.back().stored, c.stored) << c.line;
+    }
+    // Keys are named as stored; a tire by the size it reads as.
+    std::vector<diagnostic> tire = check_definition("ftire 0/50 R16 91V\n" + CAR.substr(17), {});
+    ASSERT_EQ(tire.size(), 1u);
+    EXPECT_EQ(tire[0].stored, "0/50 R16");
+    std::vector<diagnostic> unknown = check_definition(CAR + "redlin 1\n", {});
+    ASSERT_EQ(unknown.size(), 1u);
+    EXPECT_EQ(unknown[0].stored, "");
+}
+
+TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
+{
+    const struct {
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {"mass 1,500\n", "'1,500': rigsmith reads the number up to the comma and stores 1; write 1500 (without a "
+                         "thousands separator), or 1.500 if the comma is a decimal comma"},
+        {"wheelbase 2,55\n", "'2,55': rigsmith reads the number up to the comma and stores 2; write 2.55 (the decimal "
+                             "point is a full stop)"},
+        {"redlin 7000\n", "'redlin' is not a key; did you mean 'redline'?"},
+        {"mass=1500\n", "'mass=1500' is not a key: separate key and value with a space, as in 'mass 1500'"},
+        {"ftire_width 225\n", "'ftire_width' is not a key: the tire's width, aspect ratio and rim are set together "
+                              "by 'ftire', as in 'ftire 225/50 R16'"},
+        {"mx 1500 redline 7000\n", "a second key on the line: rigsmith sets only 'mx' (to 1500) and ignores "
+                                   "'redline 7000'; put each key on a line of its own"},
+        {"rtire 245/40 r17\n", "'rtire' size '245/40 r17' does not read as W/A RR (as in 225/50 R16): the R must be "
+                               "upper case"},
+        {"rtire P245/40R17\n", "'rtire' size 'P245/40R17' does not read as W/A RR (as in 225/50 R16): it must start "
+                               "with the width: drop 'P'"},
+        {"rtire 245/40 ZR17\n", "'rtire' size '245/40 ZR17' does not read as W/A RR (as in 225/50 R16): write R, not "
+                                "ZR (the speed rating is not part of the size)"},
+        {"   g1 3.5\n", "the line is indented by more spaces than 'g1' has characters, so rigsmith reads the value "
+                        "from 'g1 3.5' and stores 0: indent with a tab, or not at all"},
+    };
+    for (const auto& c : cases) {
+        std::vector<diagnostic> found = check_definition(CAR + c.line, {});
+        bool said = false;
+        for (const diagnostic& d : found)
+            said = said || d.message == c.message;
+        EXPECT_TRUE(said) << c.line << (found.empty() ? std::string("nothing") : found.front().message);
+    }
+}
+
+TEST(CheckDefinition, OptionsShowAllNotesAndSilenceCodes)
+{
+    const std::string text = CAR + "mx 1500 kg\nmx 1,5\n";
+    EXPECT_EQ(found_in(text), list({"6:9 note trailing-text", "7:1 warning duplicate-key", "6:1 note duplicate-key",
+                                    "7:5 warning trailing-text"}));
+    check_options quiet;
+    EXPECT_TRUE(silence_code(quiet, "duplicate-key"));
+    EXPECT_TRUE(silence_code(quiet, "trailing-text"));
+    EXPECT_EQ(found_in(text, quiet), list{});
+    check_options strict;
+    EXPECT_FALSE(silence_code(strict, "unknown-key")); // an error: rigsmith fails all the same
+    EXPECT_FALSE(silence_code(strict, "no-such-code"));
+    EXPECT_EQ(strict.silenced, 0u);
+    check_options all;
+    all.all_notes = true;
+    list notes = found_in(CAR, all);
+    EXPECT_EQ(notes.size(), 104u - 5u);
+    EXPECT_EQ(notes.front(), "1:1 note unset-key");
+}
+
+TEST(CheckDefinition, TellsWholeTextProblemsApart)
+{
+    for (const diagnostic& d : check_definition(CAR.substr(34), {}))
+        EXPECT_TRUE(about_whole_text(d)) << d.message;
+    for (const diagnostic& d : check_definition("\xEF\xBB\xBF" "mass 1\n" + CAR, {}))
+        EXPECT_EQ(about_whole_text(d), d.code != "encoding" && d.code != "duplicate-key") << d.message;
+}
+
+} // namespace
