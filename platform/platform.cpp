@@ -103,6 +103,8 @@ bool check_written(int fd)
     return duplicate >= 0 && _close(duplicate) == 0;
 }
 
+void binary_mode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
+
 #else
 
 #include <climits>
@@ -222,6 +224,8 @@ bool check_written(int fd)
     int duplicate = ::dup(fd);
     return duplicate >= 0 && ::close(duplicate) == 0;
 }
+
+void binary_mode(std::FILE*) {}
 
 #endif
 

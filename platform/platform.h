@@ -108,3 +108,8 @@ int failure_errno();
 // to either was lost (a full disk behind a redirection, a closed pipe), so
 // that a run whose output vanished does not end as a success.
 bool console_ok();
+
+// Makes an already open stream, such as standard input, pass its bytes
+// unchanged: Windows opens the standard streams in text mode, which would
+// turn CR LF into LF and stop at a 0x1A byte. Nothing to do on POSIX.
+void binary_mode(std::FILE* stream);
