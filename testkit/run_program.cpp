@@ -43,13 +43,14 @@ HANDLE inheritable_file(const std::filesystem::path& path, DWORD access, DWORD d
 } // namespace
 
 run_result run(const std::filesystem::path& program, const std::vector<std::string>& args,
-               const std::filesystem::path& cwd, const run_options&)
+               const std::filesystem::path& cwd, const run_options& options)
 {
     temp_dir capture;
     std::wstring command = quoted(program.wstring());
     for (const std::string& arg : args)
         command += L" " + quoted(std::filesystem::path(arg).wstring());
-    HANDLE in = inheritable_file(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    std::filesystem::path input = options.stdin_path.empty() ? std::filesystem::path(L"NUL") : options.stdin_path;
+    HANDLE in = inheritable_file(input, GENERIC_READ, OPEN_EXISTING);
     HANDLE out = inheritable_file(capture / "out", GENERIC_WRITE, CREATE_ALWAYS);
     HANDLE err = inheritable_file(capture / "err", GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
@@ -107,6 +108,7 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
     std::string err_path = (capture / "err").string();
     std::string program_path = program.string();
     std::string cwd_path = cwd.string();
+    std::string in_path = options.stdin_path.empty() ? "/dev/null" : options.stdin_path;
     const std::string& out_target = options.stdout_path.empty() ? out_path : options.stdout_path;
     std::vector<char*> argv;
     argv.push_back(program_path.data());
@@ -120,7 +122,7 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
         throw std::runtime_error("fork failed");
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
-        int in = ::open("/dev/null", O_RDONLY);
+        int in = ::open(in_path.c_str(), O_RDONLY);
         int out = ::open(out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||

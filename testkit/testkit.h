@@ -39,6 +39,8 @@ struct run_options {
     // Where standard output goes instead of being captured (a device such
     // as /dev/full, to see how the program takes a failing console).
     std::string stdout_path;
+    // The file that standard input reads; empty input when not set.
+    std::string stdin_path;
 };
 
 struct run_result {
@@ -50,7 +52,8 @@ struct run_result {
 };
 
 // Runs `program` with `args` in the working directory `cwd`, standard input
-// empty, and captures both output streams whole.
+// empty unless options say otherwise, and captures both output streams
+// whole.
 run_result run(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& cwd, const run_options& options = {});
 
