@@ -1,0 +1,172 @@
+// rigcheck: checks car definition texts as rigsmith reads them and reports
+// every problem at once, each at its line and column.
+//
+//   rigcheck [options] FILE...
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "file_handle.h"
+#include "platform.h"
+#include "print_diagnostics.h"
+
+namespace {
+
+// The exit statuses, as callers and scripts know them.
+constexpr int CLEAN = 0;    // no file has an error or a warning (notes do not count)
+constexpr int PROBLEMS = 1; // some file has one
+constexpr int TROUBLE = 2;  // a usage error, or a file that cannot be read
+
+constexpr const char* STDIN_NAME = "<stdin>";
+
+enum class output_form { text, json };
+
+struct settings {
+    check_options check;
+    output_form form = output_form::text;
+    bool quiet = false;
+    std::vector<const char*> files;
+};
+
+void print_help()
+{
+    std::string help =
+        "Usage: rigcheck [options] FILE...\n"
+        "Checks car definition texts exactly as rigsmith reads them and reports every problem at once,\n"
+        "as FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]. A FILE of - is standard input.\n"
+        "\n"
+        "  -q, --quiet     no source line and caret under each diagnostic\n"
+        "  --format=json   one JSON object a line: file, line, column, severity, code, message and\n"
+        "                  stored, the value rigsmith stores for the key concerned (or null)\n"
+        "  --format=text   the form above (the default)\n"
+        "  --all-notes     also a note for every key left at its default\n"
+        "  -Wno-CODE       silence the warnings and notes of CODE\n"
+        "  --help          this text\n"
+        "  --version       the version\n"
+        "\n"
+        "Exit status: 0 when no file has an error or a warning, 1 when one has, 2 for a usage error\n"
+        "or a file that cannot be read. An error is what makes rigsmith fail.\n"
+        "\n"
+        "Codes:\n";
+    for (const check_code& code : CHECK_CODES) {
+        std::string line = "  " + std::string(code.name);
+        line.resize(18, ' ');
+        line += code.levels;
+        line.resize(34, ' ');
+        help += line + std::string(code.summary) + "\n";
+    }
+    std::fputs(help.c_str(), stdout);
+}
+
+// One line on standard error for a usage error; the run then checks nothing.
+int usage_error(const std::string& problem)
+{
+    std::fprintf(stderr, "rigcheck: %s (see rigcheck --help)\n", problem.c_str());
+    return TROUBLE;
+}
+
+// Reads the options and file names. Returns -1 to go on with the check,
+// or the status to exit with at once.
+int read_arguments(int argc, char** argv, settings& run)
+{
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (options_end || arg == "-" || !arg.starts_with('-')) {
+            run.files.push_back(argv[i]);
+        } else if (arg == "--") {
+            options_end = true;
+        } else if (arg == "--help" || arg == "-h") {
+            print_help();
+            return console_ok() ? CLEAN : TROUBLE;
+        } else if (arg == "--version") {
+            std::fputs("rigcheck (carmod tools) " CARMOD_VERSION "\n", stdout);
+            return console_ok() ? CLEAN : TROUBLE;
+        } else if (arg == "-q" || arg == "--quiet") {
+            run.quiet = true;
+        } else if (arg == "--all-notes") {
+            run.check.all_notes = true;
+        } else if (arg == "--format=json" || arg == "--format=text") {
+            run.form = arg == "--format=json" ? output_form::json : output_form::text;
+        } else if (arg.starts_with("-Wno-")) {
+            std::string_view code = arg.substr(5);
+            if (!silence_code(run.check, code)) {
+                bool exists = false;
+                for (const check_code& known : CHECK_CODES)
+                    exists = exists || known.name == code;
+                return usage_error(exists ? std::string(arg) + ": an error cannot be silenced"
+                                          : std::string(arg) + ": no such code");
+            }
+        } else {
+            return usage_error("unknown option \"" + std::string(arg) + "\"");
+        }
+    }
+    if (run.files.empty())
+        return usage_error("no file to check");
+    return -1;
+}
+
+// Reads all of `in` into `bytes`; false, with errno set, when reading fails.
+bool read_all(std::FILE* in, std::string& bytes)
+{
+    char block[1 << 16];
+    errno = 0;
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) != 0;)
+        bytes.append(block, got);
+    return !std::ferror(in);
+}
+
+// Reads the file named `path` ("-" is standard input); false after one
+// line on standard error.
+bool read_file(const char* path, std::string& bytes)
+{
+    bool read = false;
+    if (std::strcmp(path, "-") == 0) {
+        binary_mode(stdin);
+        read = read_all(stdin, bytes);
+    } else if (file_handle in(std::fopen(path, "rb")); in) {
+        read = read_all(in.get(), bytes);
+    }
+    if (!read)
+        std::fprintf(stderr, "rigcheck: cannot read \"%s\": %s\n", path, std::strerror(failure_errno()));
+    return read;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    settings run;
+    if (int early = read_arguments(argc, argv, run); early >= 0)
+        return early;
+    int status = CLEAN;
+    bool written = true;
+    for (const char* path : run.files) {
+        std::string bytes;
+        if (!read_file(path, bytes)) {
+            status = TROUBLE;
+            continue;
+        }
+        std::vector<diagnostic> found = check_definition(bytes, run.check);
+        if (has_error_or_warning(found) && status == CLEAN)
+            status = PROBLEMS;
+        std::string name = std::strcmp(path, "-") == 0 ? STDIN_NAME : path;
+        std::string out;
+        if (run.form == output_form::json)
+            append_json_form(out, name, found);
+        else
+            append_text_form(out, name, bytes, found, run.quiet);
+        errno = 0;
+        written = written && std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    }
+    // A report that went nowhere is no success.
+    if (!written || !console_ok()) {
+        std::fprintf(stderr, "rigcheck: error writing the report: %s\n", std::strerror(failure_errno()));
+        return TROUBLE;
+    }
+    return status;
+}

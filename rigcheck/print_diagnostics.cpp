@@ -1,0 +1,204 @@
+// Printing diagnostics (see print_diagnostics.h).
+#include "print_diagnostics.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "visible_text.h"
+
+namespace {
+
+// Widest source line shown: wider ones show a stretch around the caret.
+constexpr std::size_t SOURCE_WIDTH = 120;
+constexpr std::string_view ELLIPSIS = "...";
+
+std::string_view severity_name(severity level)
+{
+    switch (level) {
+    case severity::error:
+        return "error";
+    case severity::warning:
+        return "warning";
+    case severity::note:
+        return "note";
+    }
+    return "error";
+}
+
+void append_number(std::string& out, std::int64_t value)
+{
+    char digits[24];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)error;
+    out.append(digits, end);
+}
+
+// Where each line of a text starts, found once for all its diagnostics.
+std::vector<std::size_t> line_starts(std::string_view bytes)
+{
+    std::vector<std::size_t> starts{0};
+    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1))
+        starts.push_back(at + 1);
+    return starts;
+}
+
+// Line `line` (from 1) without its line end.
+std::string_view source_line(std::string_view bytes, const std::vector<std::size_t>& starts, std::int32_t line)
+{
+    auto index = static_cast<std::size_t>(line - 1);
+    if (line < 1 || index >= starts.size())
+        return {};
+    std::size_t start = starts[index];
+    std::size_t end = index + 1 < starts.size() ? starts[index + 1] - 1 : bytes.size();
+    if (end > start && bytes[end - 1] == '\r' && end < bytes.size())
+        --end; // the CR of a CR LF end
+    return bytes.substr(start, end - start);
+}
+
+// The line as shown and a caret under `column`: the whole line when it
+// fits SOURCE_WIDTH, else a stretch around the caret with "..." where it
+// was cut.
+void append_source(std::string& out, std::string_view line, std::int32_t column)
+{
+    auto byte = static_cast<std::size_t>(column - 1);
+    // Most lines are plain ASCII and short: shown as they are.
+    if (line.size() <= SOURCE_WIDTH && byte <= line.size() &&
+        std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        out.append(line);
+        out += '\n';
+        out.append(byte, ' ');
+        out += "^\n";
+        return;
+    }
+    struct shown_char {
+        std::size_t text;  // where it starts in `shown`
+        std::size_t width; // columns before it
+    };
+    std::string shown;
+    std::vector<shown_char> chars;
+    std::size_t width = 0;
+    std::size_t caret = std::string_view::npos;
+    for (std::size_t pos = 0; pos < line.size();) {
+        if (caret == std::string_view::npos && pos >= byte)
+            caret = width;
+        chars.push_back({shown.size(), width});
+        visible_char c = append_visible_char(shown, line, pos);
+        pos += c.size;
+        width += c.width;
+    }
+    chars.push_back({shown.size(), width});
+    if (caret == std::string_view::npos)
+        caret = width + (byte > line.size() ? byte - line.size() : 0);
+    std::size_t from = 0;
+    std::size_t to = chars.size() - 1;
+    if (width > SOURCE_WIDTH) {
+        std::size_t room = SOURCE_WIDTH - 2 * ELLIPSIS.size();
+        std::size_t first = std::min(caret > room / 2 ? caret - room / 2 : 0, width - room);
+        while (chars[from].width < first)
+            ++from;
+        to = from;
+        while (to + 1 < chars.size() && chars[to + 1].width - chars[from].width <= room)
+            ++to;
+    }
+    std::size_t indent = 0;
+    if (from > 0) {
+        out += ELLIPSIS;
+        indent = ELLIPSIS.size();
+    }
+    out.append(shown, chars[from].text, chars[to].text - chars[from].text);
+    if (to + 1 < chars.size())
+        out += ELLIPSIS;
+    out += '\n';
+    out.append(indent + std::min(caret, chars[to].width) - chars[from].width, ' ');
+    out += "^\n";
+}
+
+// A JSON string: quotes, backslashes and control bytes escaped, UTF-8 kept,
+// and a byte that is no part of UTF-8 (a file name may hold one) as the
+// character of the same number.
+void append_json_string(std::string& out, std::string_view text)
+{
+    constexpr char HEX[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t pos = 0; pos < text.size();) {
+        auto c = static_cast<unsigned char>(text[pos]);
+        if (std::size_t length = c >= 0x80 ? utf8_sequence_length(text, pos) : 0) {
+            out.append(text.substr(pos, length));
+            pos += length;
+            continue;
+        }
+        ++pos;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            out += "\\u00";
+            out += HEX[c >> 4];
+            out += HEX[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+} // namespace
+
+void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
+                      const std::vector<diagnostic>& found, bool quiet)
+{
+    std::vector<std::size_t> starts;
+    out.reserve(out.size() + found.size() * (quiet ? 160 : 320));
+    for (const diagnostic& d : found) {
+        // ":LINE:COLUMN: SEVERITY: " in one piece, as it is for every line.
+        char place[64];
+        char* at = place;
+        *at++ = ':';
+        at = std::to_chars(at, place + 24, d.line).ptr;
+        *at++ = ':';
+        at = std::to_chars(at, place + 48, d.column).ptr;
+        std::string_view level = severity_name(d.level);
+        *at++ = ':';
+        *at++ = ' ';
+        at = std::copy(level.begin(), level.end(), at);
+        *at++ = ':';
+        *at++ = ' ';
+        out.append(file);
+        out.append(place, at);
+        out.append(d.message);
+        out.append(" [");
+        out.append(d.code);
+        out.append("]\n");
+        if (quiet || about_whole_text(d))
+            continue;
+        if (starts.empty())
+            starts = line_starts(bytes);
+        append_source(out, source_line(bytes, starts, d.line), d.column);
+    }
+}
+
+void append_json_form(std::string& out, std::string_view file, const std::vector<diagnostic>& found)
+{
+    out.reserve(out.size() + found.size() * 256);
+    for (const diagnostic& d : found) {
+        out += "{\"file\":";
+        append_json_string(out, file);
+        out += ",\"line\":";
+        append_number(out, d.line);
+        out += ",\"column\":";
+        append_number(out, d.column);
+        out += ",\"severity\":\"";
+        out += severity_name(d.level);
+        out += "\",\"code\":\"";
+        out += d.code;
+        out += "\",\"message\":";
+        append_json_string(out, d.message);
+        out += ",\"stored\":";
+        if (d.stored.empty())
+            out += "null";
+        else
+            append_json_string(out, d.stored);
+        out += "}\n";
+    }
+}

@@ -1,0 +1,19 @@
+// The two forms in which rigcheck prints diagnostics: the one compilers
+// use, for people and editors, and JSON lines, for scripts and plugins.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+
+// "FILE:LINE:COL: SEVERITY: MESSAGE [CODE]", each followed, unless `quiet`,
+// by its source line (made visible, at most 120 columns) and a caret under
+// the column. `bytes` is the text that was checked.
+void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
+                      const std::vector<diagnostic>& found, bool quiet);
+
+// One JSON object a line: file, line, column, severity, code, message, and
+// stored (a string, or null when there is none).
+void append_json_form(std::string& out, std::string_view file, const std::vector<diagnostic>& found);

@@ -1,0 +1,321 @@
+// rigcheck end to end: the built program on real files in a temporary
+// directory, checking stdout, stderr and the exit status exactly.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testkit.h"
+
+namespace fs = std::filesystem;
+using testkit::exit_status;
+using testkit::plain_lines;
+using testkit::write_file;
+
+namespace {
+
+// A plausible car with nothing to say about it; cases add lines after it.
+const std::string CAR = "ftire 225/50 R16\nrtire 245/40 R17\nmass 1500\nnum_gears 1\ng1 3.5\n";
+
+class Rigcheck : public ::testing::Test {
+protected:
+    testkit::temp_dir dir;
+
+    testkit::run_result rigcheck(const std::vector<std::string>& args, const testkit::run_options& options = {})
+    {
+        testkit::run_result r = testkit::run(testkit::program("RIGCHECK", RIGCHECK_PROGRAM), args, dir.path(), options);
+        r.out = plain_lines(r.out);
+        r.err = plain_lines(r.err);
+        return r;
+    }
+    testkit::run_result rigsmith(const std::vector<std::string>& args)
+    {
+        return testkit::run(testkit::program("RIGSMITH", RIGSMITH_PROGRAM), args, dir.path());
+    }
+    void write(const std::string& name, const std::string& bytes) { write_file(dir / name, bytes); }
+};
+
+// The lines of `text`.
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// One JSON object of flat string, number and null members, as rigcheck
+// writes them; an empty map when the text is not such an object.
+std::map<std::string, std::string> parse_json_object(const std::string& text)
+{
+    std::map<std::string, std::string> members;
+    std::size_t at = 0;
+    auto fail = [&members] {
+        members.clear();
+        return members;
+    };
+    auto string_at = [&](std::string& out) {
+        if (at >= text.size() || text[at] != '"')
+            return false;
+        for (++at; at < text.size() && text[at] != '"'; ++at) {
+            if (text[at] == '\\') {
+                char escaped = text[++at];
+                if (escaped == 'u') {
+                    out += static_cast<char>(std::stoi(text.substr(at + 1, 4), nullptr, 16));
+                    at += 4;
+                } else {
+                    out += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+                }
+            } else {
+                out += text[at];
+            }
+        }
+        return at++ < text.size();
+    };
+    if (text.empty() || text[at++] != '{')
+        return fail();
+    while (at < text.size() && text[at] != '}') {
+        std::string name;
+        std::string value;
+        if (!string_at(name) || at >= text.size() || text[at++] != ':')
+            return fail();
+        if (text.compare(at, 4, "null") == 0) {
+            value = "null";
+            at += 4;
+        } else if (text[at] == '"') {
+            if (!string_at(value))
+                return fail();
+            value = "\"" + value;
+        } else {
+            while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+                value += text[at++];
+        }
+        members[name] = value;
+        if (at < text.size() && text[at] == ',')
+            ++at;
+    }
+    return at + 1 == text.size() ? members : fail();
+}
+
+TEST_F(Rigcheck, FindsNothingInTheBundledExamples)
+{
+    for (auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        auto r = rigcheck({entry.path().string()});
+        EXPECT_EQ(r.status, 0) << entry.path();
+        EXPECT_EQ(r.out + r.err, "") << entry.path();
+    }
+}
+
+TEST_F(Rigcheck, PrintsEachProblemAsCompilersDo)
+{
+    write("car.txt", CAR + "mass 1,500 ; kg\r\nredlin\t7000\n");
+    auto r = rigcheck({"car.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "car.txt:6:1: warning: 'mass' is set again (first on line 3): rigsmith keeps the value of the last line "
+              "that sets it [duplicate-key]\n"
+              "mass 1,500 ; kg\n"
+              "^\n"
+              "car.txt:3:1: note: first set here [duplicate-key]\n"
+              "mass 1500\n"
+              "^\n"
+              "car.txt:6:7: warning: '1,500': rigsmith reads the number up to the comma and stores 1; write 1500 "
+              "(without a thousands separator), or 1.500 if the comma is a decimal comma [trailing-text]\n"
+              "mass 1,500 ; kg\n"
+              "      ^\n"
+              "car.txt:7:1: error: 'redlin' is not a key; did you mean 'redline'? [unknown-key]\n"
+              "redlin\\t7000\n"
+              "^\n");
+}
+
+// CAR and more lines, 256 in all: as many as rigsmith takes.
+std::string full_store()
+{
+    std::string text = CAR;
+    for (int i = 5; i < 256; ++i)
+        text += "mx " + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST_F(Rigcheck, ReportsEveryCodeAtItsLineAndColumn)
+{
+    const struct {
+        const char* code;
+        std::string text;
+        const char* where; // "LINE:COLUMN: severity"
+    } cases[] = {
+        {"unknown-key", CAR + "redlin 7000\n", "6:1: error"},
+        {"unknown-key", CAR + "  Weight_Distrib 0.5\r\n", "6:3: error"},
+        {"no-value", CAR + "mass\n", "6:5: error"},
+        {"no-value", CAR + "mass\t1500\r\n", "6:5: error"},
+        {"bad-tire", "ftire 225/50 r16\n" + CAR.substr(17), "1:14: error"},
+        {"bad-tire", CAR + "rtire 245 /40 R17\r\n", "6:10: error"},
+        {"missing-tire", CAR.substr(17), "1:1: error"},
+        {"too-many-lines", full_store() + "\r\n", "257:1: error"},
+        {"encoding", "\xEF\xBB\xBF" + CAR, "1:1: error"},
+        {"encoding", std::string("\xFF\xFEm\0a\0s\0s\0", 10), "1:1: error"},
+        {"not-a-number", CAR + "mx = 1500\n", "6:4: warning"},
+        {"not-a-number", CAR + "mx\t1500 ; kg\r\n", "6:3: warning"},
+        {"trailing-text", CAR + "wheelbase 2,55\n", "6:12: warning"},
+        {"trailing-text", CAR + "power_max 150kW\r\n", "6:14: warning"},
+        {"trailing-text", CAR + "mx 1500 kg\n", "6:9: note"},
+        {"indented-key", CAR + "   g1 3.5\n", "6:1: warning"},
+        {"duplicate-key", CAR + "MASS 1400\n", "6:1: warning"},
+        {"integer-value", CAR + "num_gears 1.9\n", "6:11: warning"},
+        {"out-of-range", CAR + "mx 1e40\n", "6:4: warning"},
+        {"split-line", CAR + "mx 1" + std::string(300, ' ') + "2\n", "6:256: warning"},
+        {"text-ignored", CAR + "\x1A" "mx 1\n", "6:1: warning"},
+        {"text-ignored", CAR + std::string("mx 15\0" "00\r\n", 10), "6:6: warning"},
+        {"implausible", CAR + "weight_distribution 53\n", "6:21: warning"},
+        {"implausible", CAR.substr(0, 34) + "num_gears 1\ng1 1\n", "1:1: warning"},
+    };
+    for (const auto& c : cases) {
+        write("car.txt", c.text);
+        auto r = rigcheck({"-q", "car.txt"});
+        bool reported = false;
+        for (const std::string& line : lines_of(r.out))
+            reported = reported || (line.starts_with(std::string("car.txt:") + c.where + ": ") &&
+                                    line.ends_with(std::string(" [") + c.code + "]"));
+        EXPECT_TRUE(reported) << c.code << " at " << c.where << " in:\n" << r.out;
+        EXPECT_EQ(r.status, std::string(c.where).ends_with("note") ? 0 : 1) << c.code;
+        EXPECT_EQ(r.err, "") << c.code;
+    }
+    write("car.txt", CAR);
+    auto notes = rigcheck({"-q", "--all-notes", "car.txt"});
+    EXPECT_EQ(notes.status, 0); // notes never make a problem
+    EXPECT_TRUE(notes.out.starts_with("car.txt:1:1: note: 'mx' is never set, so rigsmith stores its default "
+                                      "[unset-key]\n"))
+        << notes.out;
+}
+
+TEST_F(Rigcheck, FindsAnErrorExactlyWhenRigsmithFails)
+{
+    const std::string texts[] = {
+        CAR, CAR + "mass 1,500\n", CAR + "redlin 1\n", CAR + "   ftire 225/50 R16\n", CAR.substr(17),
+        "\xEF\xBB\xBF" + CAR, CAR + "\x1A" "redlin 1\n", CAR + std::string(300, 'x') + "\n",
+    };
+    for (const std::string& text : texts) {
+        write("car.txt", text);
+        bool compiles = rigsmith({"car.txt", "car.cf"}).status == 0;
+        auto r = rigcheck({"-q", "car.txt"});
+        EXPECT_EQ(r.out.find(": error: ") == std::string::npos, compiles) << text << "\n" << r.out;
+    }
+}
+
+TEST_F(Rigcheck, ChecksSeveralFilesAndStandardInputInOneRun)
+{
+    write("good.txt", CAR);
+    write("bad.txt", CAR + "redlin 7000\n");
+    write("stdin.txt", CAR + "mx 1,5\r\n");
+    testkit::run_options input;
+    input.stdin_path = (dir / "stdin.txt").string();
+    auto r = rigcheck({"-q", "bad.txt", "missing.txt", "good.txt", "-"}, input);
+    EXPECT_EQ(r.status, 2); // a file could not be read; the others were checked
+    EXPECT_EQ(r.out, "bad.txt:6:1: error: 'redlin' is not a key; did you mean 'redline'? [unknown-key]\n"
+                     "<stdin>:6:5: warning: '1,5': rigsmith reads the number up to the comma and stores 1; write 1.5 "
+                     "(the decimal point is a full stop) [trailing-text]\n");
+    EXPECT_EQ(r.err, "rigcheck: cannot read \"missing.txt\": No such file or directory\n");
+    EXPECT_EQ(rigcheck({"good.txt", "good.txt"}).status, 0);
+}
+
+TEST_F(Rigcheck, WritesJsonLinesForScripts)
+{
+    write("car.txt", CAR + "mx 1,500\nredlin 7\n");
+    auto r = rigcheck({"--format=json", "car.txt"});
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    std::map<std::string, std::string> first = parse_json_object(lines[0]);
+    EXPECT_EQ(first["file"], "\"car.txt");
+    EXPECT_EQ(first["line"], "6");
+    EXPECT_EQ(first["column"], "5");
+    EXPECT_EQ(first["severity"], "\"warning");
+    EXPECT_EQ(first["code"], "\"trailing-text");
+    EXPECT_TRUE(first["message"].starts_with("\"'1,500': rigsmith reads")) << first["message"];
+    EXPECT_EQ(first["stored"], "\"1");
+    std::map<std::string, std::string> second = parse_json_object(lines[1]);
+    EXPECT_EQ(second["severity"], "\"error");
+    EXPECT_EQ(second["stored"], "null");
+    // Quotes, backslashes and control bytes of the text stay valid JSON.
+    write("odd.txt", CAR + "\"a\\b\x01\" 1\n");
+    auto odd = rigcheck({"--format=json", "odd.txt"});
+    ASSERT_EQ(lines_of(odd.out).size(), 1u) << odd.out;
+    EXPECT_EQ(parse_json_object(lines_of(odd.out)[0])["message"], "\"'\"a\\b\\x01\"' is not a key") << odd.out;
+}
+
+TEST_F(Rigcheck, ShowsTheSourceLineVisibleAndWithinItsWidth)
+{
+    write("tab.txt", CAR + "\tmx\t 1,5\n");
+    auto tab = rigcheck({"tab.txt"});
+    EXPECT_EQ(tab.out, "tab.txt:6:7: warning: '1,5': rigsmith reads the number up to the comma and stores 1; write "
+                       "1.5 (the decimal point is a full stop) [trailing-text]\n"
+                       "\\tmx\\t 1,5\n"
+                       "        ^\n");
+    write("long.txt", CAR + "mx" + std::string(150, ' ') + "1,5 ; " + std::string(60, '-') + "\n");
+    auto wide = rigcheck({"long.txt"});
+    std::vector<std::string> lines = lines_of(wide.out);
+    ASSERT_EQ(lines.size(), 3u) << wide.out;
+    EXPECT_EQ(lines[1].size(), 120u);
+    EXPECT_TRUE(lines[1].starts_with("...") && lines[1].ends_with("...")) << lines[1];
+    EXPECT_EQ(lines[1][lines[2].size() - 1], ',') << lines[1] << "\n" << lines[2];
+}
+
+TEST_F(Rigcheck, OptionsHelpAndUsage)
+{
+    write("car.txt", CAR + "mx 1500 kg\nmx 1,5\n");
+    auto silenced = rigcheck({"-Wno-trailing-text", "-Wno-duplicate-key", "car.txt"});
+    EXPECT_EQ(silenced.status, 0);
+    EXPECT_EQ(silenced.out, "");
+
+    auto help = rigcheck({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with("Usage: rigcheck [options] FILE...\n")) << help.out;
+    for (const char* code : {"unknown-key", "no-value", "bad-tire", "missing-tire", "too-many-lines", "encoding",
+                             "not-a-number", "trailing-text", "indented-key", "duplicate-key", "integer-value",
+                             "out-of-range", "split-line", "text-ignored", "implausible", "unset-key"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + code + " "), std::string::npos) << code;
+    auto version = rigcheck({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("rigcheck (carmod tools) ")) << version.out;
+
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } usage[] = {
+        {{}, "rigcheck: no file to check (see rigcheck --help)\n"},
+        {{"--frobnicate", "car.txt"}, "rigcheck: unknown option \"--frobnicate\" (see rigcheck --help)\n"},
+        {{"--format=xml", "car.txt"}, "rigcheck: unknown option \"--format=xml\" (see rigcheck --help)\n"},
+        {{"-Wno-unknown-key", "car.txt"}, "rigcheck: -Wno-unknown-key: an error cannot be silenced (see rigcheck --help)\n"},
+        {{"-Wno-typo", "car.txt"}, "rigcheck: -Wno-typo: no such code (see rigcheck --help)\n"},
+    };
+    for (const auto& u : usage) {
+        auto r = rigcheck(u.args);
+        EXPECT_EQ(r.status, 2) << u.err;
+        EXPECT_EQ(r.out, "") << u.err;
+        EXPECT_EQ(r.err, u.err);
+    }
+    // After "--", a name that starts with '-' is a file.
+    write("-q", CAR);
+    EXPECT_EQ(rigcheck({"--", "-q"}).status, 0);
+}
+
+TEST_F(Rigcheck, AReportThatCannotBeWrittenIsAFailure)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    write("car.txt", CAR + "redlin 1\n");
+    testkit::run_options full;
+    full.stdout_path = "/dev/full";
+    auto r = rigcheck({"car.txt"}, full);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "rigcheck: error writing the report: No space left on device\n");
+}
+
+} // namespace
