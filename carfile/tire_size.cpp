@@ -75,7 +75,13 @@ bool read_tire_size(const char* text, float& width, float& aspect, float& rim)
     return true;
 }
 
+// Constants, not calls in the expression below: clang 14 miscompiles a
+// consteval call that returns a struct where its value is used at run
+// time, and wrote both tire sizes over mx, my and mz.
+constexpr car_key FRONT_TIRE = key_named("ftire");
+constexpr car_key REAR_TIRE = key_named("rtire");
+
 bool convert_tire_sizes(car_record& record, const tire_text& ftire, const tire_text& rtire, std::FILE* report)
 {
-    return convert_one(record, ftire, key_named("ftire"), report) && convert_one(record, rtire, key_named("rtire"), report);
+    return convert_one(record, ftire, FRONT_TIRE, report) && convert_one(record, rtire, REAR_TIRE, report);
 }
