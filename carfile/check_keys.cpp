@@ -16,22 +16,33 @@ constexpr std::size_t LONGEST_TYPO = 2 * KEY_LEN / 3;
 constexpr std::size_t MOST_SUGGESTIONS = 3;
 
 // Edits (insert, delete, replace, swap two neighbours) that turn `a` into
-// `b`, ignoring case; both are at most LONGEST_TYPO long.
-std::size_t distance(std::string_view a, std::string_view b)
+// `b`, ignoring case, when they are at most `limit`; more than `limit`
+// otherwise. Both texts are at most LONGEST_TYPO long.
+std::size_t distance(std::string_view a, std::string_view b, std::size_t limit)
 {
+    std::size_t apart = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    if (apart > limit)
+        return apart; // as many inserts at the least: not worth the table
     std::array<std::array<std::size_t, LONGEST_TYPO + 1>, LONGEST_TYPO + 1> d;
     for (std::size_t i = 0; i <= a.size(); ++i)
         d[i][0] = i;
     for (std::size_t j = 0; j <= b.size(); ++j)
         d[0][j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t row_best = d[i][0];
         for (std::size_t j = 1; j <= b.size(); ++j) {
             std::size_t change = ascii_lower(a[i - 1]) == ascii_lower(b[j - 1]) ? 0 : 1;
             d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
             if (i > 1 && j > 1 && ascii_lower(a[i - 1]) == ascii_lower(b[j - 2]) &&
                 ascii_lower(a[i - 2]) == ascii_lower(b[j - 1]))
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            row_best = std::min(row_best, d[i][j]);
         }
+        // A row's best never falls by more than one in the next two rows
+        // (a swap), so two rows above the limit end the search.
+        if (row_best > limit + 1)
+            return row_best - 1;
+    }
     return d[a.size()][b.size()];
 }
 
@@ -40,12 +51,14 @@ std::size_t distance(std::string_view a, std::string_view b)
 std::vector<std::string_view> nearest_keys(std::string_view word)
 {
     std::vector<std::string_view> nearest;
-    if (word.size() > LONGEST_TYPO)
+    // Keys are printable ASCII: a word with other bytes is no typo of one.
+    if (word.size() > LONGEST_TYPO ||
+        std::any_of(word.begin(), word.end(), [](char c) { return c <= ' ' || c >= 0x7F; }))
         return nearest;
     std::size_t limit = std::max<std::size_t>(1, word.size() / 3);
     std::size_t best = limit + 1;
     for (const car_key& key : CAR_KEYS) {
-        std::size_t d = distance(word, key.name);
+        std::size_t d = distance(word, key.name, limit);
         if (d > limit)
             continue;
         if (d < best) {
