@@ -3,7 +3,6 @@
 // against rigdump: a dumped record draws only warnings about its values.
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -13,9 +12,9 @@
 
 #include "car_layout.h"
 #include "check.h"
+#include "check_oracles.h"
 #include "compile.h"
 #include "dump.h"
-#include "rigsmith_outcome.h"
 #include "temp_stream.h"
 
 namespace {
@@ -140,30 +139,6 @@ TEST(CheckAgreement, AnErrorExactlyWhenRigsmithFailsAndWhereItSays)
     EXPECT_LT(failing, 3000);
 }
 
-// A record's values as a working car has them: the dump of such a record
-// must get no diagnostic at all.
-bool plausible_and_finite(const car_record& record)
-{
-    for (const record_stretch& stretch : RECORD_LAYOUT)
-        if ((stretch.kind == stretch_kind::key_word && stretch.type == PARAM_FLOAT) ||
-            stretch.kind == stretch_kind::tire_word)
-            if (!std::isfinite(record_float(record, stretch.offset)))
-                return false;
-    auto gears = static_cast<std::int32_t>(record_word(record, key_offset("num_gears")));
-    if (!(record_float(record, key_offset("mass")) > 0) || gears < 1 || gears > 7)
-        return false;
-    for (std::int32_t g = 0; g < gears; ++g)
-        if (record_float(record, key_offset("g1") + 4 * static_cast<std::uint32_t>(g)) == 0)
-            return false;
-    float share = record_float(record, key_offset("weight_distribution"));
-    if (!(share >= 0 && share <= 1))
-        return false;
-    for (std::uint32_t offset = FTIRE_WIDTH; offset < RTIRE_WIDTH + 12; offset += 4)
-        if (!(record_float(record, offset) > 0))
-            return false;
-    return true;
-}
-
 TEST(CheckAgreement, ADumpedRecordDrawsOnlyWarningsAboutItsValues)
 {
     std::mt19937 random(2026);
@@ -193,7 +168,7 @@ TEST(CheckAgreement, ADumpedRecordDrawsOnlyWarningsAboutItsValues)
         std::vector<diagnostic> found = check_definition(text, {});
         for (const diagnostic& d : found)
             ASSERT_TRUE(d.code == "implausible" || d.code == "out-of-range") << d.message << "\n" << text;
-        bool expect_none = plausible_and_finite(record);
+        bool expect_none = testkit::plausible_and_finite(record);
         plausible += expect_none;
         ASSERT_EQ(found.empty(), expect_none) << (found.empty() ? "" : found[0].message) << "\n" << text;
     }

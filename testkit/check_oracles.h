@@ -1,11 +1,9 @@
-// What rigsmith makes of a definition text, told by its own steps in its
-// own order: whether the compile fails, and on which physical line the one
-// message it then prints points (the stored line it names; for a tire size,
-// the line that last set it, or line 1 when none did; for a text that is
-// too long, the first piece past the limit). The oracle for the checker's
-// verdict, shared by its tests and its fuzz harness.
+// The oracles that the checker is held to, shared by its tests and its
+// fuzz harness: what rigsmith makes of a text, and what a working car's
+// values are.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -17,6 +15,11 @@
 
 namespace testkit {
 
+// What rigsmith makes of a definition text, told by its own steps in its
+// own order: whether the compile fails, and on which physical line the one
+// message it then prints points (the stored line it names; for a tire size,
+// the line that last set it, or line 1 when none did; for a text that is
+// too long, the first piece past the limit).
 struct rigsmith_outcome {
     bool fails = false;
     std::int32_t line = 0; // 0 when it does not fail
@@ -56,6 +59,30 @@ inline rigsmith_outcome outcome_of(std::string_view text)
     if (!read_tire_size(rtire.data(), width, aspect, rim))
         return {true, line_setting(store, "rtire")};
     return {};
+}
+
+// Whether a record's values are ones a working car has, all finite: the
+// dump of such a record must draw no diagnostic at all.
+inline bool plausible_and_finite(const car_record& record)
+{
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if ((stretch.kind == stretch_kind::key_word && stretch.type == PARAM_FLOAT) ||
+            stretch.kind == stretch_kind::tire_word)
+            if (!std::isfinite(record_float(record, stretch.offset)))
+                return false;
+    auto gears = static_cast<std::int32_t>(record_word(record, key_offset("num_gears")));
+    if (!(record_float(record, key_offset("mass")) > 0) || gears < 1 || gears > 7)
+        return false;
+    for (std::int32_t g = 0; g < gears; ++g)
+        if (record_float(record, key_offset("g1") + 4 * static_cast<std::uint32_t>(g)) == 0)
+            return false;
+    float share = record_float(record, key_offset("weight_distribution"));
+    if (!(share >= 0 && share <= 1))
+        return false;
+    for (std::uint32_t offset = FTIRE_WIDTH; offset < RTIRE_WIDTH + 12; offset += 4)
+        if (!(record_float(record, offset) > 0))
+            return false;
+    return true;
 }
 
 } // namespace testkit
