@@ -302,7 +302,17 @@ std::vector<diagnostic> check_definition(std::string_view bytes, const check_opt
             run.report.drop_if([](const diagnostic& d) { return d.line == 1 || about_whole_text(d); });
         report_utf16(run.report, fails);
     }
-    return run.report.finish([&run](int key) { return stored_text(run, key); });
+    // Many diagnostics may name one key (each time it is set again).
+    std::array<std::string, KEY_COUNT> stored;
+    std::array<bool, KEY_COUNT> known{};
+    return run.report.finish([&](int key) -> const std::string& {
+        auto k = static_cast<std::size_t>(key);
+        if (!known[k]) {
+            stored[k] = stored_text(run, key);
+            known[k] = true;
+        }
+        return stored[k];
+    });
 }
 
 bool silence_code(check_options& options, std::string_view code)

@@ -2,6 +2,7 @@
 #include "print_diagnostics.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -117,11 +118,26 @@ void append_source(std::string& out, std::string_view line, std::int32_t column)
 // A JSON string: quotes, backslashes and control bytes escaped, UTF-8 kept,
 // and a byte that is no part of UTF-8 (a file name may hold one) as the
 // character of the same number.
+// The bytes that stand in a JSON string as they are.
+constexpr std::array<bool, 256> JSON_PLAIN = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
 void append_json_string(std::string& out, std::string_view text)
 {
     constexpr char HEX[] = "0123456789abcdef";
     out += '"';
     for (std::size_t pos = 0; pos < text.size();) {
+        // Runs that need no escape, nearly all of every text, go in one step.
+        std::size_t plain = pos;
+        while (plain < text.size() && JSON_PLAIN[static_cast<unsigned char>(text[plain])])
+            ++plain;
+        out.append(text, pos, plain - pos);
+        if ((pos = plain) == text.size())
+            break;
         auto c = static_cast<unsigned char>(text[pos]);
         if (std::size_t length = c >= 0x80 ? utf8_sequence_length(text, pos) : 0) {
             out.append(text.substr(pos, length));
@@ -132,12 +148,10 @@ void append_json_string(std::string& out, std::string_view text)
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
+        } else {
             out += "\\u00";
             out += HEX[c >> 4];
             out += HEX[c & 0xF];
-        } else {
-            out += static_cast<char>(c);
         }
     }
     out += '"';
@@ -181,10 +195,11 @@ void append_text_form(std::string& out, std::string_view file, std::string_view 
 void append_json_form(std::string& out, std::string_view file, const std::vector<diagnostic>& found)
 {
     out.reserve(out.size() + found.size() * 256);
+    std::string start = "{\"file\":";
+    append_json_string(start, file);
+    start += ",\"line\":";
     for (const diagnostic& d : found) {
-        out += "{\"file\":";
-        append_json_string(out, file);
-        out += ",\"line\":";
+        out += start;
         append_number(out, d.line);
         out += ",\"column\":";
         append_number(out, d.column);
