@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Whole-process cost of checking a definition against compiling it: rigcheck
+# against rigsmith on the same text, in instructions (callgrind, empty
+# environment) and in wall time (medians of interleaved runs). Two inputs:
+# the bundled example, which has nothing to report, and 256 lines whose keys
+# come at random from all 104 (from a seed) with values like 1234.5678, so
+# that many keys are set again and rigcheck has much to say.
+#
+#   bench/rigcheck_vs_rigsmith.sh [build-dir] [rounds] [seed]
+set -euo pipefail
+build=${1:-build}
+rounds=${2:-201}
+seed=${3:-13}
+rigsmith=$(realpath "$build/rigsmith/rigsmith")
+rigdump=$(realpath "$build/rigdump/rigdump")
+rigcheck=$(realpath "$build/rigcheck/rigcheck")
+example=$(realpath "$(dirname "$0")/../examples/coupe.txt")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The 104 keys, as rigdump writes them: no list of our own to fall behind.
+"$rigsmith" "$example" "$work/example.cf"
+"$rigdump" "$work/example.cf" | awk '!/^;/ && NF { print $1 }' >"$work/keys"
+test "$(wc -l <"$work/keys")" -eq 104
+# Both tire sizes must be set for the compile to succeed: when the draw left
+# one out, one of the last two lines sets it.
+awk -v seed="$seed" '
+    { keys[n++] = $1 }
+    END {
+        srand(seed)
+        for (i = 0; i < 256; i++) {
+            line[i] = keys[int(rand() * n)]
+            seen[line[i]] = 1
+        }
+        if (!seen["ftire"]) line[255] = "ftire"
+        if (!seen["rtire"]) line[254] = "rtire"
+        for (i = 0; i < 256; i++)
+            if (line[i] == "ftire" || line[i] == "rtire")
+                print line[i], "225/50 R16"
+            else
+                printf "%s %.4f\n", line[i], rand() * 10000
+    }' "$work/keys" >"$work/random.txt"
+test "$(wc -l <"$work/random.txt")" -eq 256
+
+# Times each run from fork to reaped exit, output to /dev/null; statuses 0
+# and 1 (rigcheck's "found something") both count as a run.
+cat >"$work/runner.c" <<'C'
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+static long run_us(char **argv)
+{
+    struct timespec a, b;
+    int status;
+    clock_gettime(CLOCK_MONOTONIC, &a);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    waitpid(pid, &status, 0);
+    clock_gettime(CLOCK_MONOTONIC, &b);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) { fprintf(stderr, "%s failed\n", argv[0]); exit(1); }
+    return (b.tv_sec - a.tv_sec) * 1000000L + (b.tv_nsec - a.tv_nsec) / 1000;
+}
+static int cmp(const void *x, const void *y) { long a = *(const long *)x, b = *(const long *)y; return (a > b) - (a < b); }
+int main(int argc, char **argv)
+{
+    /* runner ROUNDS A-ARGS... -- B-ARGS...: medians of A and B, interleaved */
+    int rounds = atoi(argv[1]), split = 2;
+    while (strcmp(argv[split], "--") != 0) split++;
+    argv[split] = NULL;
+    long *a = calloc(rounds, sizeof *a), *b = calloc(rounds, sizeof *b);
+    (void)argc;
+    for (int i = 0; i < rounds; i++) { a[i] = run_us(argv + 2); b[i] = run_us(argv + split + 1); }
+    qsort(a, rounds, sizeof *a, cmp);
+    qsort(b, rounds, sizeof *b, cmp);
+    printf("%ld %ld\n", a[rounds / 2], b[rounds / 2]);
+    return 0;
+}
+C
+cc -O2 -o "$work/runner" "$work/runner.c"
+
+# Counted with an empty environment: the C library's start-up walks every
+# variable, so a large environment adds the same instructions to both.
+# rigcheck's status is 1 when it finds something; that is no failure here.
+instructions() {
+    { env -i "$(command -v valgrind)" --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null || true; } |
+        sed -n 's/.*Collected : //p'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "rounds: $rounds, seed: $seed"
+for input in example random; do
+    text=$work/$input.txt
+    [ "$input" = example ] && text=$example
+    found=$("$rigcheck" -q "$text" | wc -l || true)
+    echo
+    echo "$input ($found diagnostics):"
+    if command -v valgrind >/dev/null; then
+        compiled=$(instructions "$rigsmith" "$text" "$work/out.cf")
+        echo "  rigsmith                  $compiled instructions"
+        for args in "" "-q" "--format=json"; do
+            checked=$(instructions "$rigcheck" $args "$text")
+            printf '  rigcheck %-16s %s instructions, %s x rigsmith\n' "$args" "$checked" "$(ratio "$checked" "$compiled")"
+        done
+    fi
+    read -r m_check m_compile < <("$work/runner" "$rounds" "$rigcheck" "$text" -- "$rigsmith" "$text" "$work/out.cf")
+    echo "  wall time, median: rigcheck $m_check us, rigsmith $m_compile us, $(ratio "$m_check" "$m_compile") x"
+done
