@@ -237,13 +237,27 @@ void check_plausible(check_run& run)
         value_is(message, run, NUM_GEARS) << ": a car has 1 to 7 forward gears (g1 to g7)";
         report_implausible(run, NUM_GEARS, message);
     } else {
+        // Gears set to 0 each where they are set; those never set together.
+        std::vector<int> unset;
         for (std::int32_t g = 0; g < gears; ++g) {
             int gear = GEARS[static_cast<std::size_t>(g)];
             if (record_float(record, CAR_KEYS[static_cast<std::size_t>(gear)].offset) != 0)
                 continue;
+            if (run.keys[static_cast<std::size_t>(gear)].last < 0) {
+                unset.push_back(gear);
+                continue;
+            }
             message_text message;
             value_is(message, run, gear) << " while 'num_gears' is " << gears << ": every forward gear needs a ratio";
             report_implausible(run, gear, message);
+        }
+        if (!unset.empty()) {
+            message_text message;
+            for (std::size_t i = 0; i < unset.size(); ++i)
+                message << (i == 0 ? "" : i + 1 == unset.size() ? " and " : ", ") << quote(key_name(unset[i]));
+            message << (unset.size() == 1 ? " is never set, so it is 0" : " are never set, so they are 0")
+                    << ", while 'num_gears' is " << gears << ": every forward gear needs a ratio";
+            report_implausible(run, unset.front(), message);
         }
     }
     float share = record_float(record, CAR_KEYS[WEIGHT_DISTRIBUTION].offset);

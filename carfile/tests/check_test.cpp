@@ -107,6 +107,8 @@ TEST(CheckDefinition, WarnsOfTextsThatCompileToSomethingElse)
         {"no mass", CAR.substr(0, 34) + "num_gears 1\ng1 1\n", {"1:1 warning implausible"}},
         {"nine gears", CAR + "num_gears 9\n",
          {"6:1 warning duplicate-key", "4:1 note duplicate-key", "6:11 warning implausible"}},
+        {"gears never set", CAR + "num_gears 3\n",
+         {"1:1 warning implausible", "6:1 warning duplicate-key", "4:1 note duplicate-key"}},
         {"a gear left at 0", CAR + "num_gears 2\ng2 0\n",
          {"6:1 warning duplicate-key", "4:1 note duplicate-key", "7:4 warning implausible"}},
         {"a share as a percentage", CAR + "weight_distribution 53\n", {"6:21 warning implausible"}},
