@@ -84,7 +84,7 @@ int read_arguments(int argc, char** argv, settings& run)
             print_help();
             return console_ok() ? CLEAN : TROUBLE;
         } else if (arg == "--version") {
-            std::fputs("rigcheck (carmod tools) " CARMOD_VERSION "\n", stdout);
+            std::fputs("rigcheck (carmod-tools) " CARMOD_VERSION "\n", stdout);
             return console_ok() ? CLEAN : TROUBLE;
         } else if (arg == "-q" || arg == "--quiet") {
             run.quiet = true;

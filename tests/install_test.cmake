@@ -1,7 +1,8 @@
 # Installs the build as a user gets it, checks that exactly the expected
 # files are there, and runs the installed programs from where they landed:
 # compile the example car, dump it and compile the dump to the same bytes,
-# ask rigdump for its version, let respatch refuse an empty folder.
+# ask rigdump for its version, check the example with rigcheck, let
+# respatch refuse an empty folder.
 #
 #   cmake -DBUILD_DIR=build -DSOURCE_DIR=. [-DPACKAGE=DEB|ZIP] [-DDEB=file.deb]
 #         [-DEMULATOR=cmake/wine-run.sh] -P tests/install_test.cmake
@@ -122,7 +123,7 @@ endif()
 
 set(work "${scratch}/work")
 file(MAKE_DIRECTORY "${work}")
-foreach(program rigsmith rigdump respatch)
+foreach(program rigsmith rigdump rigcheck respatch)
   set(${program} ${launcher} "${root}/${bin}${program}${exe}")
 endforeach()
 
@@ -139,6 +140,11 @@ run(${rigdump} --version)
 string(REPLACE "\r\n" "\n" out "${out}")
 if(NOT out STREQUAL "rigdump (carmod-tools) ${VERSION}\n")
   message(FATAL_ERROR "installed rigdump --version: '${out}'")
+endif()
+
+run(${rigcheck} "${root}/${doc}examples/coupe.txt")
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "installed rigcheck found problems in the example: '${out}'")
 endif()
 
 execute_process(COMMAND ${respatch} WORKING_DIRECTORY "${work}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)

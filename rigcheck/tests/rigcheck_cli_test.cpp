@@ -283,7 +283,7 @@ TEST_F(Rigcheck, OptionsHelpAndUsage)
         EXPECT_NE(help.out.find(std::string("\n  ") + code + " "), std::string::npos) << code;
     auto version = rigcheck({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(version.out.starts_with("rigcheck (carmod tools) ")) << version.out;
+    EXPECT_TRUE(version.out.starts_with("rigcheck (carmod-tools) ")) << version.out;
 
     const struct {
         std::vector<std::string> args;
