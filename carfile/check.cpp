@@ -273,13 +273,13 @@ void note_unset_keys(check_run& run)
 {
     if (!run.report.wants(code_id::unset_key, severity::note))
         return;
-    for (std::size_t key = 0; key < KEY_COUNT; ++key)
-        if (run.keys[key].last < 0 && CAR_KEYS[key].type != PARAM_STRING)
-        {
-            message_text message;
-            message << quote(CAR_KEYS[key].name) << " is never set, so rigsmith stores its default";
-            run.report.add(WHOLE_TEXT, severity::note, code_id::unset_key, message.str(), static_cast<int>(key));
-        }
+    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
+        if (run.keys[key].last >= 0 || CAR_KEYS[key].type == PARAM_STRING)
+            continue; // a tire size never set is an error of its own
+        message_text message;
+        message << quote(CAR_KEYS[key].name) << " is never set, so rigsmith stores its default";
+        run.report.add(WHOLE_TEXT, severity::note, code_id::unset_key, message.str(), static_cast<int>(key));
+    }
 }
 
 } // namespace

@@ -27,18 +27,25 @@ std::string_view first_word(std::string_view text)
     return text.substr(0, end);
 }
 
-// Whether `token`, digits and a point mixed with letters that look like
-// digits, holds at least one such letter.
+// Whether `token` is digits and a point mixed with letters that look like
+// digits, at least one of them. An l or I with no digit beside it is more
+// likely a unit (150l, litres) than a one.
 bool digits_with_lookalikes(std::string_view token)
 {
     bool lookalike = false;
+    bool digit = false;
+    bool only_o = true;
     for (char c : token) {
-        if (looks_like_digit(c))
+        if (looks_like_digit(c)) {
             lookalike = true;
-        else if (!is_digit(c) && c != '.')
+            only_o = only_o && (c == 'O' || c == 'o');
+        } else if (is_digit(c)) {
+            digit = true;
+        } else if (c != '.') {
             return false;
+        }
     }
-    return lookalike;
+    return lookalike && (digit || only_o);
 }
 
 std::string with_digits_for_lookalikes(std::string_view text)

@@ -174,6 +174,9 @@ TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
                                 "ZR (the speed rating is not part of the size)"},
         {"   g1 3.5\n", "the line is indented by more spaces than 'g1' has characters, so rigsmith reads the value "
                         "from 'g1 3.5' and stores 0: indent with a tab, or not at all"},
+        {"redline 15OO\n", "'15OO' has the letter 'O' where a digit belongs: rigsmith stores 15; write 1500"},
+        {"fuel_capacity 62l\n", "the unit 'l' is glued to the number: rigsmith stores 62 and converts no units; "
+                                 "write the number alone (a comment can name the unit: 62 ; l)"},
     };
     for (const auto& c : cases) {
         std::vector<diagnostic> found = check_definition(CAR + c.line, {});
