@@ -95,8 +95,11 @@ public:
                 parent_dropped = gone;
             if (gone)
                 continue;
-            found_[kept] = std::move(found_[i]);
-            entries_[kept++] = entries_[i];
+            if (kept != i) {
+                found_[kept] = std::move(found_[i]);
+                entries_[kept] = entries_[i];
+            }
+            ++kept;
         }
         found_.resize(kept);
         entries_.resize(kept);
