@@ -20,17 +20,18 @@
 
 namespace {
 
-// What the walk learnt about one key.
+// What the walk learnt about one key. Only `set` and `attempted` start
+// known; the rest is written by the first line that sets the key, before
+// anything reads it (the record starts at no cost that way).
 struct key_history {
-    std::int32_t first = -1; // stored line that set it first; -1 while none has
-    std::int32_t last = -1;  // and last
-    text_position first_key_at{};
-    text_position value_at{};  // where the last value starts
-    text_position number_at{}; // where its first character that is not white space stands
-    std::string_view number;   // the last number as written; empty when none
-    std::string_view skipped;  // what the last line skipped before its value: a tab and more
-    text_position skipped_at{};
-    bool attempted = false;    // a line named it but could not be parsed
+    bool set;                   // a line has set it
+    bool attempted;             // a line named it but could not be parsed
+    text_position first_key_at; // where the key stands on the first line that set it
+    text_position value_at;     // where the last value starts
+    text_position number_at;    // where its first character that is not white space stands
+    std::string_view number;    // the last number as written; empty when none
+    std::string_view skipped;   // what the last line skipped before its value: a tab and more
+    text_position skipped_at;
 };
 
 constexpr int key_index(std::string_view name) { return find_key_index(name); }
@@ -50,6 +51,8 @@ struct check_run {
     {
         reset_car_record(record);
         build_param_table(table, record, ftire, rtire);
+        for (key_history& key : keys)
+            key.set = key.attempted = false;
     }
     check_run(const check_run&) = delete;
     check_run& operator=(const check_run&) = delete;
@@ -70,21 +73,19 @@ bool holds_word(std::string_view text)
 
 std::string_view key_name(int key) { return CAR_KEYS[static_cast<std::size_t>(key)].name; }
 
-void note_setting(check_run& run, int key, std::int32_t line, text_position key_at)
+void note_setting(check_run& run, int key, text_position key_at)
 {
     key_history& history = run.keys[static_cast<std::size_t>(key)];
-    if (history.last >= 0 && run.report.wants(code_id::duplicate_key, severity::warning)) {
+    if (history.set && run.report.wants(code_id::duplicate_key, severity::warning)) {
         message_text message;
         message << quote(key_name(key)) << " is set again (first on line " << history.first_key_at.line
                 << "): rigsmith keeps the value of the last line that sets it";
         run.report.add(key_at, severity::warning, code_id::duplicate_key, message.str(), key);
         run.report.add_note(history.first_key_at, code_id::duplicate_key, "first set here", key);
     }
-    if (history.first < 0) {
-        history.first = line;
+    if (!history.set)
         history.first_key_at = key_at;
-    }
-    history.last = line;
+    history.set = true;
 }
 
 void report_indented(check_report& report, int key, std::string_view value, text_position at)
@@ -100,7 +101,7 @@ void report_indented(check_report& report, int key, std::string_view value, text
 }
 
 // One stored line (`text`, starting at `at`), applied and checked.
-void check_line(check_run& run, std::int32_t line, std::string_view text, text_position at)
+void check_line(check_run& run, std::string_view text, text_position at)
 {
     line_split split;
     bool parsed = split_line(text, split);
@@ -121,7 +122,7 @@ void check_line(check_run& run, std::int32_t line, std::string_view text, text_p
     }
     std::string_view value = text.substr(split.value_start);
     std::size_t read = store_value(run.table[static_cast<std::size_t>(key)], value);
-    note_setting(run, key, line, key_at);
+    note_setting(run, key, key_at);
     std::size_t lead = split.value_start;
     while (lead < text.size() && is_white(text[lead]))
         ++lead;
@@ -158,7 +159,7 @@ void check_lines(check_run& run, const line_store& store, text_encoding encoding
             text.remove_prefix(UTF8_BOM.size());
             at = shifted(at, UTF8_BOM.size());
         }
-        check_line(run, i, text, at);
+        check_line(run, text, at);
     }
 }
 
@@ -168,7 +169,7 @@ void check_tires(check_run& run)
         const tire_key& tire = TIRE_KEYS[t];
         int key = find_key_index(tire.name);
         const key_history& history = run.keys[static_cast<std::size_t>(key)];
-        if (history.last >= 0) {
+        if (history.set) {
             const tire_text& text = tire.target == key_target::front_tire_text ? run.ftire : run.rtire;
             run.tire_sizes[t] =
                 check_tire_size(run.report, {key, text, history.value_at, history.skipped, history.skipped_at});
@@ -208,14 +209,14 @@ std::string stored_text(const check_run& run, int key)
 // "'mass' is never set, so it is 0" when none did.
 message_text& value_is(message_text& message, const check_run& run, int key)
 {
-    bool set = run.keys[static_cast<std::size_t>(key)].last >= 0;
+    bool set = run.keys[static_cast<std::size_t>(key)].set;
     return message << quote(key_name(key)) << (set ? " is " : " is never set, so it is ") << stored_text(run, key);
 }
 
 void report_implausible(check_run& run, int key, const message_text& message)
 {
     const key_history& history = run.keys[static_cast<std::size_t>(key)];
-    run.report.add(history.last < 0 ? WHOLE_TEXT : history.number_at, severity::warning, code_id::implausible,
+    run.report.add(history.set ? history.number_at : WHOLE_TEXT, severity::warning, code_id::implausible,
                    message.str(), key);
 }
 
@@ -243,7 +244,7 @@ void check_plausible(check_run& run)
             int gear = GEARS[static_cast<std::size_t>(g)];
             if (record_float(record, CAR_KEYS[static_cast<std::size_t>(gear)].offset) != 0)
                 continue;
-            if (run.keys[static_cast<std::size_t>(gear)].last < 0) {
+            if (!run.keys[static_cast<std::size_t>(gear)].set) {
                 unset.push_back(gear);
                 continue;
             }
@@ -274,7 +275,7 @@ void note_unset_keys(check_run& run)
     if (!run.report.wants(code_id::unset_key, severity::note))
         return;
     for (std::size_t key = 0; key < KEY_COUNT; ++key) {
-        if (run.keys[key].last >= 0 || CAR_KEYS[key].type == PARAM_STRING)
+        if (run.keys[key].set || CAR_KEYS[key].type == PARAM_STRING)
             continue; // a tire size never set is an error of its own
         message_text message;
         message << quote(CAR_KEYS[key].name) << " is never set, so rigsmith stores its default";
@@ -316,16 +317,16 @@ std::vector<diagnostic> check_definition(std::string_view bytes, const check_opt
             run.report.drop_if([](const diagnostic& d) { return d.line == 1 || about_whole_text(d); });
         report_utf16(run.report, fails);
     }
-    // Many diagnostics may name one key (each time it is set again).
-    std::array<std::string, KEY_COUNT> stored;
-    std::array<bool, KEY_COUNT> known{};
+    // Many diagnostics may name one key (each time it is set again); the
+    // last key asked for is kept, as they come in runs.
+    int last_key = -1;
+    std::string last_stored;
     return run.report.finish([&](int key) -> const std::string& {
-        auto k = static_cast<std::size_t>(key);
-        if (!known[k]) {
-            stored[k] = stored_text(run, key);
-            known[k] = true;
+        if (key != last_key) {
+            last_stored = stored_text(run, key);
+            last_key = key;
         }
-        return stored[k];
+        return last_stored;
     });
 }
 

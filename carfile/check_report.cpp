@@ -33,19 +33,29 @@ void check_report::add(text_position at, severity level, code_id code, std::stri
         return; // and so are its notes
     auto serial = static_cast<std::uint32_t>(found_.size());
     last_parent_ = found_.size();
-    found_.push_back({at.line, at.column, level, CHECK_CODES[static_cast<std::size_t>(code)].name, std::move(message), {}});
+    put(at, level, code, std::move(message));
     entries_.push_back({at.line, at.column, serial, serial, key, false});
+}
+
+void check_report::put(text_position at, severity level, code_id code, std::string&& message)
+{
+    // Made in place: a text may have hundreds of diagnostics.
+    diagnostic& d = found_.emplace_back();
+    d.line = at.line;
+    d.column = at.column;
+    d.level = level;
+    d.code = CHECK_CODES[static_cast<std::size_t>(code)].name;
+    d.message = std::move(message);
 }
 
 void check_report::add_note(text_position at, code_id code, std::string message, int key)
 {
     if (last_dropped_ || found_.empty())
         return;
-    const entry& parent = entries_[last_parent_];
+    entry parent = entries_[last_parent_];
     auto serial = static_cast<std::uint32_t>(found_.size());
-    found_.push_back(
-        {at.line, at.column, severity::note, CHECK_CODES[static_cast<std::size_t>(code)].name, std::move(message), {}});
     entries_.push_back({parent.line, parent.column, parent.group, serial, key, true});
+    put(at, severity::note, code, std::move(message));
 }
 
 bool check_report::has_error() const

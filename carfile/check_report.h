@@ -127,6 +127,7 @@ private:
         bool is_note;
     };
     std::vector<diagnostic> in_file_order();
+    void put(text_position at, severity level, code_id code, std::string&& message);
 
     const check_options& options_;
     std::vector<diagnostic> found_;
