@@ -202,9 +202,12 @@ TEST_F(Rigcheck, FindsAnErrorExactlyWhenRigsmithFails)
     };
     for (const std::string& text : texts) {
         write("car.txt", text);
-        bool compiles = rigsmith({"car.txt", "car.cf"}).status == 0;
+        auto compiled = rigsmith({"car.txt", "car.cf"});
+        bool compiles = compiled.status == 0;
         auto r = rigcheck({"-q", "car.txt"});
-        EXPECT_EQ(r.out.find(": error: ") == std::string::npos, compiles) << text << "\n" << r.out;
+        EXPECT_EQ(r.out.find(": error: ") == std::string::npos, compiles)
+            << text << "\nrigsmith: " << compiled.status << " " << compiled.out << compiled.err << "\nrigcheck: " << r.status
+            << " " << r.out << r.err;
     }
 }
 
