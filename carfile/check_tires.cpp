@@ -26,13 +26,16 @@ void append_what_is_wrong(message_text& message, std::string_view text, const ti
             message << "it must start with the width";
         }
         break;
-    case tire_part::slash:
-        if (is_white(c) && text.find_first_not_of(" \t\v\f\r\n", at) != std::string_view::npos &&
-            text[text.find_first_not_of(" \t\v\f\r\n", at)] == '/')
+    case tire_part::slash: {
+        std::size_t next = at;
+        while (next < text.size() && is_white(text[next]))
+            ++next;
+        if (next > at && next < text.size() && text[next] == '/')
             message << "no space may stand before the '/'";
         else
             message << "the width must be followed by '/' and the aspect ratio";
         break;
+    }
     case tire_part::aspect:
         message << "the aspect ratio must follow the '/'";
         break;

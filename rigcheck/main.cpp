@@ -124,16 +124,17 @@ bool read_all(std::FILE* in, std::string& bytes)
 // line on standard error.
 bool read_file(const char* path, std::string& bytes)
 {
-    bool read = false;
+    int reason = 0;
     if (std::strcmp(path, "-") == 0) {
         binary_mode(stdin);
-        read = read_all(stdin, bytes);
-    } else if (file_handle in(std::fopen(path, "rb")); in) {
-        read = read_all(in.get(), bytes);
+        if (!read_all(stdin, bytes))
+            reason = failure_errno();
+    } else if (file_handle in(std::fopen(path, "rb")); !in || !read_all(in.get(), bytes)) {
+        reason = failure_errno(); // before the close, which may set errno again
     }
-    if (!read)
-        std::fprintf(stderr, "rigcheck: cannot read \"%s\": %s\n", path, std::strerror(failure_errno()));
-    return read;
+    if (reason != 0)
+        std::fprintf(stderr, "rigcheck: cannot read \"%s\": %s\n", path, std::strerror(reason));
+    return reason == 0;
 }
 
 } // namespace
