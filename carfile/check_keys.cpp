@@ -47,7 +47,7 @@ std::size_t distance(std::string_view a, std::string_view b, std::size_t limit)
 }
 
 // The keys nearest to `word`: those fewest edits away, when that is few
-// for the word's length, or else those the word begins.
+// for the word's length, and those the word begins.
 std::vector<std::string_view> nearest_keys(std::string_view word)
 {
     std::vector<std::string_view> nearest;
@@ -68,10 +68,13 @@ std::vector<std::string_view> nearest_keys(std::string_view word)
         if (d == best && nearest.size() < MOST_SUGGESTIONS)
             nearest.push_back(key.name);
     }
-    if (nearest.empty() && word.size() >= 4)
+    // A word that a key begins with (weight, for weight_distribution) is
+    // likely that key, however many edits away.
+    if (word.size() >= 4)
         for (const car_key& key : CAR_KEYS)
             if (key.name.size() > word.size() && equal_ignoring_case(key.name.substr(0, word.size()), word) &&
-                nearest.size() < MOST_SUGGESTIONS)
+                nearest.size() < MOST_SUGGESTIONS &&
+                std::find(nearest.begin(), nearest.end(), key.name) == nearest.end())
                 nearest.push_back(key.name);
     return nearest;
 }
