@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "car_layout.h"
 #include "check_keys.h"
@@ -24,9 +25,10 @@ namespace {
 // known; the rest is written by the first line that sets the key, before
 // anything reads it (the record starts at no cost that way).
 struct key_history {
-    bool set;                   // a line has set it
+    std::int32_t settings;      // lines that set it
     bool attempted;             // a line named it but could not be parsed
     text_position first_key_at; // where the key stands on the first line that set it
+    text_position last_key_at;  // and on the last
     text_position value_at;     // where the last value starts
     text_position number_at;    // where its first character that is not white space stands
     std::string_view number;    // the last number as written; empty when none
@@ -51,8 +53,10 @@ struct check_run {
     {
         reset_car_record(record);
         build_param_table(table, record, ftire, rtire);
-        for (key_history& key : keys)
-            key.set = key.attempted = false;
+        for (key_history& key : keys) {
+            key.settings = 0;
+            key.attempted = false;
+        }
     }
     check_run(const check_run&) = delete;
     check_run& operator=(const check_run&) = delete;
@@ -76,16 +80,41 @@ std::string_view key_name(int key) { return CAR_KEYS[static_cast<std::size_t>(ke
 void note_setting(check_run& run, int key, text_position key_at)
 {
     key_history& history = run.keys[static_cast<std::size_t>(key)];
-    if (history.set && run.report.wants(code_id::duplicate_key, severity::warning)) {
-        message_text message;
-        message << quote(key_name(key)) << " is set again (first on line " << history.first_key_at.line
-                << "): rigsmith keeps the value of the last line that sets it";
-        run.report.add(key_at, severity::warning, code_id::duplicate_key, message.str(), key);
-        run.report.add_note(history.first_key_at, code_id::duplicate_key, "first set here", key);
-    }
-    if (!history.set)
+    if (history.settings++ == 0)
         history.first_key_at = key_at;
-    history.set = true;
+    history.last_key_at = key_at;
+}
+
+// A key set on several lines: one warning, on the line whose value counts,
+// however often it was set before, and a note where it was first set. In
+// the order of those lines, so that they need no sorting later.
+void report_duplicates(check_run& run)
+{
+    if (!run.report.wants(code_id::duplicate_key, severity::warning))
+        return;
+    std::array<std::uint8_t, KEY_COUNT> keys;
+    std::size_t count = 0;
+    for (std::size_t key = 0; key < KEY_COUNT; ++key)
+        if (run.keys[key].settings > 1)
+            keys[count++] = static_cast<std::uint8_t>(key);
+    auto last_at = [&run](std::uint8_t key) {
+        const text_position& at = run.keys[key].last_key_at;
+        return std::pair(at.line, at.column);
+    };
+    std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count),
+              [&](std::uint8_t a, std::uint8_t b) { return last_at(a) < last_at(b); });
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t key = keys[i];
+        const key_history& history = run.keys[key];
+        message_text message;
+        message << quote(CAR_KEYS[key].name) << " is set again";
+        if (history.settings > 2)
+            message << " (" << history.settings << " times in all)";
+        message << ": rigsmith keeps only this last value; it was first set on line " << history.first_key_at.line;
+        run.report.add(history.last_key_at, severity::warning, code_id::duplicate_key, message.str(),
+                       static_cast<int>(key));
+        run.report.add_note(history.first_key_at, code_id::duplicate_key, "first set here", static_cast<int>(key));
+    }
 }
 
 void report_indented(check_report& report, int key, std::string_view value, text_position at)
@@ -169,7 +198,7 @@ void check_tires(check_run& run)
         const tire_key& tire = TIRE_KEYS[t];
         int key = find_key_index(tire.name);
         const key_history& history = run.keys[static_cast<std::size_t>(key)];
-        if (history.set) {
+        if (history.settings > 0) {
             const tire_text& text = tire.target == key_target::front_tire_text ? run.ftire : run.rtire;
             run.tire_sizes[t] =
                 check_tire_size(run.report, {key, text, history.value_at, history.skipped, history.skipped_at});
@@ -209,14 +238,14 @@ std::string stored_text(const check_run& run, int key)
 // "'mass' is never set, so it is 0" when none did.
 message_text& value_is(message_text& message, const check_run& run, int key)
 {
-    bool set = run.keys[static_cast<std::size_t>(key)].set;
+    bool set = run.keys[static_cast<std::size_t>(key)].settings > 0;
     return message << quote(key_name(key)) << (set ? " is " : " is never set, so it is ") << stored_text(run, key);
 }
 
 void report_implausible(check_run& run, int key, const message_text& message)
 {
     const key_history& history = run.keys[static_cast<std::size_t>(key)];
-    run.report.add(history.set ? history.number_at : WHOLE_TEXT, severity::warning, code_id::implausible,
+    run.report.add(history.settings > 0 ? history.number_at : WHOLE_TEXT, severity::warning, code_id::implausible,
                    message.str(), key);
 }
 
@@ -244,7 +273,7 @@ void check_plausible(check_run& run)
             int gear = GEARS[static_cast<std::size_t>(g)];
             if (record_float(record, CAR_KEYS[static_cast<std::size_t>(gear)].offset) != 0)
                 continue;
-            if (!run.keys[static_cast<std::size_t>(gear)].set) {
+            if (run.keys[static_cast<std::size_t>(gear)].settings == 0) {
                 unset.push_back(gear);
                 continue;
             }
@@ -275,7 +304,7 @@ void note_unset_keys(check_run& run)
     if (!run.report.wants(code_id::unset_key, severity::note))
         return;
     for (std::size_t key = 0; key < KEY_COUNT; ++key) {
-        if (run.keys[key].set || CAR_KEYS[key].type == PARAM_STRING)
+        if (run.keys[key].settings > 0 || CAR_KEYS[key].type == PARAM_STRING)
             continue; // a tire size never set is an error of its own
         message_text message;
         message << quote(CAR_KEYS[key].name) << " is never set, so rigsmith stores its default";
@@ -303,6 +332,7 @@ std::vector<diagnostic> check_definition(std::string_view bytes, const check_opt
                        "the text has more than 256 definition lines, and rigsmith refuses it from here on (after "
                        "the 256th, even a blank or comment line is one too many)");
     check_lines(run, *store, encoding);
+    report_duplicates(run);
     // Tires, plausibility and unset keys need the whole text.
     if (complete) {
         check_tires(run);
@@ -317,8 +347,8 @@ std::vector<diagnostic> check_definition(std::string_view bytes, const check_opt
             run.report.drop_if([](const diagnostic& d) { return d.line == 1 || about_whole_text(d); });
         report_utf16(run.report, fails);
     }
-    // Many diagnostics may name one key (each time it is set again); the
-    // last key asked for is kept, as they come in runs.
+    // A warning and its note name the same key: the last key asked for is
+    // kept.
     int last_key = -1;
     std::string last_stored;
     return run.report.finish([&](int key) -> const std::string& {

@@ -48,7 +48,7 @@ inline constexpr auto CHECK_CODES = std::to_array<check_code>({
     {"not-a-number", "warning", "a number key whose value has no number, so it stores 0"},
     {"trailing-text", "warning, note", "text after the number: 1,500, 150kW, 15OO, a second key; units after a space"},
     {"indented-key", "warning", "indented by more spaces than the key is long, so the value is lost"},
-    {"duplicate-key", "warning", "a key set again (the last value wins)"},
+    {"duplicate-key", "warning", "a key set again: on the line whose value counts (the last)"},
     {"integer-value", "warning", "num_gears with a fraction, an exponent or beyond 32 bits"},
     {"out-of-range", "warning", "a value stored as infinity, or as 0 although it is not zero"},
     {"split-line", "warning", "a line longer than 254 characters, read as several lines"},

@@ -68,27 +68,25 @@ std::vector<diagnostic> check_report::in_file_order()
     auto before = [](const entry& a, const entry& b) {
         return std::tie(a.line, a.column, a.group, a.serial) < std::tie(b.line, b.column, b.group, b.serial);
     };
-    // Most diagnostics are found line by line, already in order; the few
-    // found once all lines were read are sorted apart and merged in, and
-    // only those from the first of them on are moved.
-    auto sorted_end = std::is_sorted_until(entries_.begin(), entries_.end(), before);
-    if (sorted_end == entries_.end())
+    // Each kind of check finds its diagnostics in file order: those of the
+    // lines, then of the duplicate keys, then of the whole text. The runs
+    // they make are merged.
+    if (std::is_sorted(entries_.begin(), entries_.end(), before))
         return std::move(found_);
+    auto by_entry = [&](std::size_t a, std::size_t b) { return before(entries_[a], entries_[b]); };
     std::vector<std::size_t> order(found_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    auto by_entry = [&](std::size_t a, std::size_t b) { return before(entries_[a], entries_[b]); };
-    auto middle = order.begin() + (sorted_end - entries_.begin());
-    std::sort(middle, order.end(), by_entry);
-    std::inplace_merge(order.begin(), middle, order.end(), by_entry);
-    std::size_t same = 0;
-    while (order[same] == same)
-        ++same;
-    std::vector<diagnostic> moved;
-    moved.reserve(order.size() - same);
-    for (std::size_t i = same; i < order.size(); ++i)
-        moved.push_back(std::move(found_[order[i]]));
-    std::move(moved.begin(), moved.end(), found_.begin() + static_cast<std::ptrdiff_t>(same));
-    return std::move(found_);
+    auto merged_end = std::is_sorted_until(order.begin(), order.end(), by_entry);
+    while (merged_end != order.end()) {
+        auto run_end = std::is_sorted_until(merged_end, order.end(), by_entry);
+        std::inplace_merge(order.begin(), merged_end, run_end, by_entry);
+        merged_end = run_end;
+    }
+    std::vector<diagnostic> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(found_[i]));
+    return sorted;
 }
 
 message_text& message_text::operator<<(std::int64_t number)

@@ -118,8 +118,8 @@ TEST_F(Rigcheck, PrintsEachProblemAsCompilersDo)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
-              "car.txt:6:1: warning: 'mass' is set again (first on line 3): rigsmith keeps the value of the last line "
-              "that sets it [duplicate-key]\n"
+              "car.txt:6:1: warning: 'mass' is set again: rigsmith keeps only this last value; it was first set on "
+              "line 3 [duplicate-key]\n"
               "mass 1,500 ; kg\n"
               "^\n"
               "car.txt:3:1: note: first set here [duplicate-key]\n"
