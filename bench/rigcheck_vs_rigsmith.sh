@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Whole-process cost of checking a definition against compiling it: rigcheck
 # against rigsmith on the same text, in instructions (callgrind, empty
-# environment) and in wall time (medians of interleaved runs). Two inputs:
-# the bundled example, which has nothing to report, and 256 lines whose keys
-# come at random from all 104 (from a seed) with values like 1234.5678, so
-# that many keys are set again and rigcheck has much to say.
+# environment) and in wall time (medians of interleaved runs). Three inputs:
+# the bundled example, which has nothing to report; the 256 lines of
+# rigsmith_vs_floor.sh (the example's keys, then mass set again 152 times);
+# and 256 lines whose keys come at random from all 104 (from a seed) with
+# values like 1234.5678, so that rigcheck has much to say.
 #
 #   bench/rigcheck_vs_rigsmith.sh [build-dir] [rounds] [seed]
 set -euo pipefail
@@ -41,6 +42,11 @@ awk -v seed="$seed" '
                 printf "%s %.4f\n", line[i], rand() * 10000
     }' "$work/keys" >"$work/random.txt"
 test "$(wc -l <"$work/random.txt")" -eq 256
+{
+    grep -v -e '^;' -e '^$' "$example"
+    for i in $(seq 1 152); do echo "mass 14$i.5 ; repeated"; done
+} >"$work/repeated.txt"
+test "$(wc -l <"$work/repeated.txt")" -eq 256
 
 # Times each run from fork to reaped exit, output to /dev/null; statuses 0
 # and 1 (rigcheck's "found something") both count as a run.
@@ -98,7 +104,7 @@ instructions() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "rounds: $rounds, seed: $seed"
-for input in example random; do
+for input in example repeated random; do
     text=$work/$input.txt
     [ "$input" = example ] && text=$example
     found=$("$rigcheck" -q "$text" | wc -l || true)
