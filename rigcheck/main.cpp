@@ -141,6 +141,7 @@ bool read_file(const char* path, std::string& bytes)
 
 int main(int argc, char** argv)
 {
+    prepare_process();
     settings run;
     if (int early = read_arguments(argc, argv, run); early >= 0)
         return early;

@@ -311,14 +311,31 @@ TEST_F(Rigcheck, OptionsHelpAndUsage)
 
 TEST_F(Rigcheck, AReportThatCannotBeWrittenIsAFailure)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
+    if (!fs::exists("/dev/full") || !testkit::supports_file_size_limit())
+        GTEST_SKIP() << "no /dev/full or file size limit here";
     write("car.txt", CAR + "redlin 1\n");
     testkit::run_options full;
     full.stdout_path = "/dev/full";
-    auto r = rigcheck({"car.txt"}, full);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "rigcheck: error writing the report: No space left on device\n");
+    // A file-size limit below the report's length: the write fails, and the
+    // signal the limit raises must not kill the program first.
+    testkit::run_options limited;
+    limited.stdout_path = (dir / "report.txt").string();
+    limited.file_size_limit = 60; // more than the message on standard error
+    const struct {
+        const char* name;
+        testkit::run_options options;
+        std::string err;
+    } cases[] = {
+        {"full disk", full, "rigcheck: error writing the report: No space left on device\n"},
+        {"file size limit", limited, "rigcheck: error writing the report: File too large\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = rigcheck({"car.txt"}, c.options);
+        EXPECT_FALSE(r.crashed) << c.name;
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
+    EXPECT_EQ(rigcheck({"--help"}, full).status, 2);
 }
 
 } // namespace
