@@ -47,6 +47,7 @@ void print_help()
         "  -Wno-CODE       silence the warnings and notes of CODE\n"
         "  --help          this text\n"
         "  --version       the version\n"
+        "  --              every argument after it is a file\n"
         "\n"
         "Exit status: 0 when no file has an error or a warning, 1 when one has, 2 for a usage error\n"
         "or a file that cannot be read. An error is what makes rigsmith fail.\n"
