@@ -48,50 +48,8 @@ test "$(wc -l <"$work/random.txt")" -eq 256
 } >"$work/repeated.txt"
 test "$(wc -l <"$work/repeated.txt")" -eq 256
 
-# Times each run from fork to reaped exit, output to /dev/null; statuses 0
-# and 1 (rigcheck's "found something") both count as a run.
-cat >"$work/runner.c" <<'C'
-#include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-static long run_us(char **argv)
-{
-    struct timespec a, b;
-    int status;
-    clock_gettime(CLOCK_MONOTONIC, &a);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        execv(argv[0], argv);
-        _exit(127);
-    }
-    waitpid(pid, &status, 0);
-    clock_gettime(CLOCK_MONOTONIC, &b);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) { fprintf(stderr, "%s failed\n", argv[0]); exit(1); }
-    return (b.tv_sec - a.tv_sec) * 1000000L + (b.tv_nsec - a.tv_nsec) / 1000;
-}
-static int cmp(const void *x, const void *y) { long a = *(const long *)x, b = *(const long *)y; return (a > b) - (a < b); }
-int main(int argc, char **argv)
-{
-    /* runner ROUNDS A-ARGS... -- B-ARGS...: medians of A and B, interleaved */
-    int rounds = atoi(argv[1]), split = 2;
-    while (strcmp(argv[split], "--") != 0) split++;
-    argv[split] = NULL;
-    long *a = calloc(rounds, sizeof *a), *b = calloc(rounds, sizeof *b);
-    (void)argc;
-    for (int i = 0; i < rounds; i++) { a[i] = run_us(argv + 2); b[i] = run_us(argv + split + 1); }
-    qsort(a, rounds, sizeof *a, cmp);
-    qsort(b, rounds, sizeof *b, cmp);
-    printf("%ld %ld\n", a[rounds / 2], b[rounds / 2]);
-    return 0;
-}
-C
-cc -O2 -o "$work/runner" "$work/runner.c"
+# Statuses 0 and 1 (rigcheck's "found something") both count as a run.
+cc -O2 -o "$work/runner" "$(dirname "$0")/interleave.c"
 
 # Counted with an empty environment: the C library's start-up walks every
 # variable, so a large environment adds the same instructions to both.
@@ -118,6 +76,6 @@ for input in example repeated random; do
             printf '  rigcheck %-16s %s instructions, %s x rigsmith\n' "$args" "$checked" "$(ratio "$checked" "$compiled")"
         done
     fi
-    read -r m_check m_compile < <("$work/runner" "$rounds" "$rigcheck" "$text" -- "$rigsmith" "$text" "$work/out.cf")
+    read -r m_check m_compile < <("$work/runner" "$rounds" 1 "$rigcheck" "$text" -- "$rigsmith" "$text" "$work/out.cf")
     echo "  wall time, median: rigcheck $m_check us, rigsmith $m_compile us, $(ratio "$m_check" "$m_compile") x"
 done

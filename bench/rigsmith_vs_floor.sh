@@ -37,40 +37,7 @@ C
 cc -O2 -static -o "$work/floor" "$work/floor.c"
 
 # Times each run from fork to reaped exit, so no shell start-up is counted.
-cat >"$work/runner.c" <<'C'
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-static long run_us(char **argv)
-{
-    struct timespec a, b;
-    int status;
-    clock_gettime(CLOCK_MONOTONIC, &a);
-    pid_t pid = fork();
-    if (pid == 0) { execv(argv[0], argv); _exit(127); }
-    waitpid(pid, &status, 0);
-    clock_gettime(CLOCK_MONOTONIC, &b);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) { fprintf(stderr, "%s failed\n", argv[0]); exit(1); }
-    return (b.tv_sec - a.tv_sec) * 1000000L + (b.tv_nsec - a.tv_nsec) / 1000;
-}
-static int cmp(const void *x, const void *y) { long a = *(const long *)x, b = *(const long *)y; return (a > b) - (a < b); }
-int main(int argc, char **argv)
-{
-    /* runner ROUNDS A-PROGRAM A-IN A-OUT B-PROGRAM B-IN B-OUT: medians of A and B, interleaved */
-    int rounds = atoi(argv[1]);
-    long *a = calloc(rounds, sizeof *a), *b = calloc(rounds, sizeof *b);
-    char *first[] = {argv[2], argv[3], argv[4], NULL}, *second[] = {argv[5], argv[6], argv[7], NULL};
-    (void)argc;
-    for (int i = 0; i < rounds; i++) { a[i] = run_us(first); b[i] = run_us(second); }
-    qsort(a, rounds, sizeof *a, cmp);
-    qsort(b, rounds, sizeof *b, cmp);
-    printf("%ld %ld\n", a[rounds / 2], b[rounds / 2]);
-    return 0;
-}
-C
-cc -O2 -o "$work/runner" "$work/runner.c"
+cc -O2 -o "$work/runner" "$(dirname "$0")/interleave.c"
 
 # Counted with an empty environment: the C library's start-up walks every
 # variable, so a large environment adds the same instructions to both.
@@ -79,8 +46,8 @@ instructions() {
         sed -n 's/.*Collected : //p'
 }
 
-read -r m_ours m_floor < <("$work/runner" "$rounds" "$rigsmith" "$work/car.txt" "$work/car.cf" \
-    "$work/floor" "$work/car.txt" "$work/floor.cf")
+read -r m_ours m_floor < <("$work/runner" "$rounds" 0 "$rigsmith" "$work/car.txt" "$work/car.cf" \
+    -- "$work/floor" "$work/car.txt" "$work/floor.cf")
 test "$(wc -c <"$work/car.cf")" -eq 572
 
 echo "rounds:                 $rounds"
