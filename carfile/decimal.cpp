@@ -3,7 +3,7 @@
 // The grammar is matched here, character by character. The matched number
 // is then rewritten as plain significant digits and a decimal exponent, the
 // one form that std::from_chars reads the same way on every host, and
-// from_chars does the correctly rounded conversion.
+// from_chars (or strtod, where the library lacks it) rounds it correctly.
 #include "decimal.h"
 
 #include <algorithm>
@@ -11,7 +11,9 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #include "white_space.h"
 
@@ -148,6 +150,33 @@ constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 // The path is only exact where arithmetic is done in the type itself.
 constexpr bool ARITHMETIC_IN_TYPE = FLT_EVAL_METHOD == 0;
 
+// Whether to read through the C library even where from_chars reads
+// floating point: a test build sets it, so that the path the WebAssembly
+// build takes is checked on every host.
+#ifndef DECIMAL_VIA_C_LIBRARY
+#define DECIMAL_VIA_C_LIBRARY 0
+#endif
+
+// Reads the plain digits and exponent that convert writes into `text`,
+// correctly rounded; false when the value lies beyond T's range either way.
+// from_chars does it where the standard library reads floating point; the
+// WebAssembly toolchain's libc++ does not, and there strtod and strtof,
+// which round correctly too, read the same text (it has no point, so no
+// locale changes how it reads). They need a zero byte after the text.
+template <class T> bool read_scaled_digits(char* text, std::size_t length, T& value)
+{
+    if constexpr (requires { std::from_chars(text, text + length, value); }) {
+        if (!DECIMAL_VIA_C_LIBRARY)
+            return std::from_chars(text, text + length, value).ec != std::errc::result_out_of_range;
+    }
+    text[length] = '\0';
+    if constexpr (std::is_same_v<T, float>)
+        value = std::strtof(text, nullptr);
+    else
+        value = std::strtod(text, nullptr);
+    return true;
+}
+
 // Converts matched parts to T, correctly rounded.
 template <class T> T convert(const decimal_parts& parts)
 {
@@ -165,7 +194,8 @@ template <class T> T convert(const decimal_parts& parts)
         return parts.negative ? -value : value;
     }
 
-    // Otherwise plain digits and an exponent for from_chars.
+    // Otherwise plain digits and an exponent for from_chars: at most 801
+    // digits, "e-200000" and a zero byte.
     std::array<char, KEPT_DIGITS + 1 + 16> text;
     std::size_t length = 0;
     long exponent = scale;
@@ -190,9 +220,7 @@ template <class T> T convert(const decimal_parts& parts)
     std::size_t digit_count = length;
     length = append_exponent(text.data(), length, exponent);
     T value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + length, value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
+    if (!read_scaled_digits(text.data(), length, value)) {
         // Out of range either way; the position of the leading digit says
         // which way.
         bool huge = static_cast<long>(digit_count) - 1 + exponent > 0;
