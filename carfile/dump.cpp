@@ -126,3 +126,21 @@ bool dump_definition(const car_record& record, std::string& text, std::string& p
             return false;
     return true;
 }
+
+bool dump_car_file(std::span<const unsigned char> bytes, std::string& text, std::string& problem)
+{
+    if (bytes.size() != CAR_FILE_SIZE) {
+        problem = "not a car file (a car file has exactly 572 bytes)";
+        return false;
+    }
+    car_record record;
+    if (!decode_car_file(bytes.first<CAR_FILE_SIZE>(), record)) {
+        problem = "not a car file (its first 20 bytes are not the car file header)";
+        return false;
+    }
+    if (!dump_definition(record, text, problem)) {
+        problem += "; no definition text can reproduce it";
+        return false;
+    }
+    return true;
+}

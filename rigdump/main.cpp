@@ -79,15 +79,10 @@ int main(int argc, char** argv)
         if (std::ferror(in.get()))
             return refuse(path, std::strerror(failure_errno()));
     }
-    if (size != CAR_FILE_SIZE)
-        return refuse(path, "not a car file (a car file has exactly 572 bytes)");
-    car_record record;
-    if (!decode_car_file(std::span<const unsigned char, CAR_FILE_SIZE>(bytes.data(), CAR_FILE_SIZE), record))
-        return refuse(path, "not a car file (its first 20 bytes are not the car file header)");
     std::string text;
     std::string problem;
-    if (!dump_definition(record, text, problem))
-        return refuse(path, (problem + "; no definition text can reproduce it").c_str());
+    if (!dump_car_file(std::span<const unsigned char>(bytes.data(), size), text, problem))
+        return refuse(path, problem.c_str());
     // The console is checked too: a text that went nowhere is no success.
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || !console_ok()) {
