@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -23,6 +24,20 @@ std::string text_of(float value, number_reader reader)
 }
 
 std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// The standard library's shortest text for `value` in scientific notation,
+// or nothing where the library has no floating-point to_chars (libc++ 13,
+// the WebAssembly build's).
+template <class T> std::optional<std::string> library_shortest(T value)
+{
+    if constexpr (requires(char* p) { std::to_chars(p, p, value, std::chars_format::scientific); }) {
+        char text[64];
+        auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+        return std::string(text, end);
+    } else {
+        return std::nullopt;
+    }
+}
 
 TEST(ShortestText, WritesReadableShortNumbers)
 {
@@ -79,25 +94,26 @@ TEST(ShortestText, IsAsShortAsTheStandardLibrarysShortestAndReadsBack)
     // std::to_chars gives the shortest text that converts straight to the
     // float: the tire path must match its length exactly; the key path,
     // rounding through a double, may need one digit more.
+    if (!library_shortest(1.0f))
+        GTEST_SKIP() << "this standard library has no floating-point to_chars";
     std::mt19937 random(20261212);
     for (int i = 0; i < 200000; ++i) {
         float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
         if (std::isnan(value) || std::isinf(value) || value == 0)
             continue;
-        char reference[64];
-        auto end = std::to_chars(reference, reference + sizeof reference, value, std::chars_format::scientific).ptr;
-        int shortest = significant_digits(std::string(reference, end));
+        std::string reference = *library_shortest(value);
+        int shortest = significant_digits(reference);
 
         std::string tire = text_of(value, number_reader::tire);
         std::size_t pos = 0;
         float read = 0;
         ASSERT_TRUE(scan_float(tire, pos, read)) << tire;
         ASSERT_EQ(bits(read), bits(value)) << tire;
-        ASSERT_EQ(significant_digits(tire), shortest) << tire << " vs " << std::string(reference, end);
+        ASSERT_EQ(significant_digits(tire), shortest) << tire << " vs " << reference;
 
         std::string key = text_of(value, number_reader::key);
         ASSERT_EQ(bits(decimal_to_float(key)), bits(value)) << key;
-        ASSERT_LE(significant_digits(key), shortest + 1) << key << " vs " << std::string(reference, end);
+        ASSERT_LE(significant_digits(key), shortest + 1) << key << " vs " << reference;
     }
 }
 
