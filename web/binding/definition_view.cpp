@@ -1,0 +1,189 @@
+// The page's view of a definition text, as JSON.
+#include "definition_view.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "car_layout.h"
+#include "check.h"
+#include "compile.h"
+#include "float_text.h"
+#include "json_text.h"
+#include "key_lookup.h"
+#include "param_table.h"
+#include "read_text.h"
+#include "tire_size.h"
+
+namespace {
+
+// The record with every stored line that applies applied, and which keys
+// some line names.
+struct applied_lines {
+    car_record record;
+    tire_text ftire{};
+    tire_text rtire{};
+    std::array<bool, KEY_COUNT> set{};
+};
+
+void apply_lines(const line_store& store, applied_lines& applied)
+{
+    reset_car_record(applied.record);
+    param_table table;
+    build_param_table(table, applied.record, applied.ftire, applied.rtire);
+    for (std::int32_t i = 0; i < store.line_count; ++i) {
+        const char* line = store.line[static_cast<std::size_t>(i)].data();
+        if (!parse_line(table.data(), line))
+            continue;
+        std::string_view text(line);
+        line_split split;
+        split_line(text, split);
+        applied.set[static_cast<std::size_t>(find_key_index(text.substr(split.key_start, split.key_end - split.key_start)))] = true;
+    }
+}
+
+// The stored value as a person reads it: the shortest text rigsmith reads
+// back to it, infinities by name.
+std::string number(float value, number_reader reader)
+{
+    if (std::isinf(value))
+        return value < 0 ? "-infinity" : "infinity";
+    number_text text;
+    return shortest_text(value, reader, text) ? text.data() : "NaN";
+}
+
+void append_key_word(std::string& json, const record_stretch& word, const applied_lines& applied)
+{
+    int index = find_key_index(word.name);
+    std::string value = word.type == PARAM_INT
+                            ? std::to_string(static_cast<std::int32_t>(record_word(applied.record, word.offset)))
+                            : number(record_float(applied.record, word.offset), number_reader::key);
+    json += "{\"key\":";
+    append_json_string(json, word.name);
+    json += applied.set[static_cast<std::size_t>(index)] ? ",\"set\":true,\"value\":" : ",\"set\":false,\"value\":";
+    append_json_string(json, value);
+    json += "}";
+}
+
+// A tire size is shown once, where its first tire word lies, as the three
+// numbers its text converts into.
+void append_tire_word(std::string& json, const record_stretch& word, const applied_lines& applied, bool& first)
+{
+    for (std::size_t index = 0; index < CAR_KEYS.size(); ++index) {
+        const car_key& key = CAR_KEYS[index];
+        if (key.target == key_target::record_word || key.offset != word.offset)
+            continue;
+        const tire_text& text = key.target == key_target::front_tire_text ? applied.ftire : applied.rtire;
+        if (!first)
+            json += ",";
+        first = false;
+        json += "{\"key\":";
+        append_json_string(json, key.name);
+        json += applied.set[index] ? ",\"set\":true,\"tire\":" : ",\"set\":false,\"tire\":";
+        float numbers[3];
+        if (!read_tire_size(text.data(), numbers[0], numbers[1], numbers[2])) {
+            json += "null}";
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+            json += i == 0 ? "[" : ",";
+            append_json_string(json, number(numbers[i], number_reader::tire));
+        }
+        json += "]}";
+    }
+}
+
+void append_groups(std::string& json, const applied_lines& applied)
+{
+    json += "\"groups\":[";
+    bool first_group = true;
+    bool first_key = true;
+    for (const record_stretch& stretch : RECORD_LAYOUT) {
+        switch (stretch.kind) {
+        case stretch_kind::group:
+            json += first_group ? "{\"name\":" : "]},{\"name\":";
+            append_json_string(json, stretch.name);
+            json += ",\"keys\":[";
+            first_group = false;
+            first_key = true;
+            break;
+        case stretch_kind::key_word:
+            if (!first_key)
+                json += ",";
+            first_key = false;
+            append_key_word(json, stretch, applied);
+            break;
+        case stretch_kind::tire_word:
+            append_tire_word(json, stretch, applied, first_key);
+            break;
+        case stretch_kind::reserved:
+            break;
+        }
+    }
+    json += first_group ? "]" : "]}]";
+}
+
+constexpr std::string_view severity_name(severity level)
+{
+    switch (level) {
+    case severity::error:
+        return "error";
+    case severity::warning:
+        return "warning";
+    case severity::note:
+        return "note";
+    }
+    return "error";
+}
+
+void append_diagnostics(std::string& json, std::string_view bytes)
+{
+    json += "\"diagnostics\":[";
+    bool first = true;
+    for (const diagnostic& found : check_definition(bytes, check_options{})) {
+        json += first ? "{\"line\":" : ",{\"line\":";
+        first = false;
+        json += std::to_string(found.line);
+        json += ",\"column\":";
+        json += std::to_string(found.column);
+        json += ",\"severity\":";
+        append_json_string(json, severity_name(found.level));
+        json += ",\"code\":";
+        append_json_string(json, found.code);
+        json += ",\"message\":";
+        append_json_string(json, found.message);
+        json += ",\"stored\":";
+        append_json_string(json, found.stored);
+        json += "}";
+    }
+    json += "]";
+}
+
+} // namespace
+
+bool view_definition(std::string_view bytes, const char* name, std::string& json,
+                     std::array<unsigned char, CAR_FILE_SIZE>& car)
+{
+    // 64 KiB, filled anew for every text: static storage, not the stack.
+    static line_store store;
+    std::string report;
+    car_record record;
+    bool compiled = read_text(bytes, name, store, report);
+    if (compiled) {
+        report_stream messages;
+        compiled = messages.get() && compile_lines(store, record, messages.get());
+        report = messages.get() ? messages.text() : "out of memory";
+    }
+    if (compiled)
+        encode_car_file(record, car);
+    applied_lines applied;
+    apply_lines(store, applied);
+
+    json = compiled ? "{\"compiled\":true,\"report\":" : "{\"compiled\":false,\"report\":";
+    append_json_string(json, report);
+    json += ",";
+    append_diagnostics(json, bytes);
+    json += ",";
+    append_groups(json, applied);
+    json += "}";
+    return compiled;
+}
