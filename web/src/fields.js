@@ -1,0 +1,69 @@
+// The car as rigsmith writes it: every key in its group with the value it
+// stores, the tire sizes as their three numbers. The layout comes from the
+// binding, whose groups and keys come from the format's one key table; the
+// rows are made once and then only their values change.
+
+const TIRE_PARTS = ["width", "aspect ratio", "rim"];
+
+function element(tag, attributes = {}, ...children) {
+  const node = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes))
+    node.setAttribute(name, value);
+  node.append(...children);
+  return node;
+}
+
+export function createFieldView(parent) {
+  const cells = new Map(); // key -> {row, values: [td...]}
+
+  function build(groups) {
+    parent.replaceChildren();
+    for (const group of groups) {
+      const table = element("table", { class: "fields" });
+      table.append(element("caption", {}, group.name));
+      const body = element("tbody");
+      for (const field of group.keys) {
+        const row = element("tr", {}, element("th", { scope: "row" }, field.key));
+        const values = [];
+        if ("tire" in field) {
+          const sizes = element("td", { class: "tire" });
+          for (const part of TIRE_PARTS) {
+            const value = element("span", { class: "value", title: part, "aria-label": part });
+            sizes.append(value);
+            values.push(value);
+          }
+          row.append(sizes);
+        } else {
+          const value = element("td", { class: "value" });
+          row.append(value);
+          values.push(value);
+        }
+        body.append(row);
+        cells.set(field.key, { row, values });
+      }
+      table.append(body);
+      parent.append(table);
+    }
+  }
+
+  function setText(node, text) {
+    if (node.textContent !== text)
+      node.textContent = text;
+  }
+
+  return {
+    show(groups) {
+      if (cells.size === 0)
+        build(groups);
+      for (const group of groups)
+        for (const field of group.keys) {
+          const { row, values } = cells.get(field.key);
+          row.classList.toggle("unset", !field.set);
+          if ("tire" in field)
+            values.forEach((node, i) => setText(node, field.tire ? field.tire[i] : "?"));
+          else
+            setText(values[0], field.value);
+        }
+    },
+  };
+}

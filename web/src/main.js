@@ -1,0 +1,148 @@
+// The page: the editor, the problems, the car, and the files in and out.
+import "./workshop.css";
+import example from "../../examples/coupe.txt";
+import { createEditor } from "./editor.js";
+import { loadEngine } from "./engine.js";
+import { createFieldView } from "./fields.js";
+import { NEW_TEXT_FORMAT, decodeDefinition, encodeDefinition, offsetOfColumn } from "./text.js";
+
+const $ = (selector) => document.querySelector(selector);
+
+// The file the text came from (its name is quoted in rigsmith's messages
+// and gives the names of what is saved) and how to save it byte for byte.
+let textName = "car.txt";
+let textFormat = NEW_TEXT_FORMAT;
+let analysis = null;
+
+function stem(name) {
+  return name.replace(/\.[^.]*$/, "") || name;
+}
+
+function say(text, isProblem = false) {
+  const message = $("#message");
+  message.textContent = text;
+  message.classList.toggle("problem", isProblem);
+}
+
+function saveBytes(bytes, name, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), 0);
+}
+
+function plural(count, word) {
+  return `${count} ${word}${count === 1 ? "" : "s"}`;
+}
+
+function showProblems(editor) {
+  const list = $("#problems");
+  const items = analysis.editorDiagnostics.map((diagnostic, i) => {
+    const found = analysis.diagnostics[i];
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = `problem ${found.severity}`;
+    button.textContent = `${found.line}:${found.column}: ${found.severity}: ${found.message} [${found.code}]`;
+    button.addEventListener("click", () => editor.goTo(diagnostic.from));
+    const item = document.createElement("li");
+    item.append(button);
+    return item;
+  });
+  list.replaceChildren(...items);
+  const counts = {};
+  for (const found of analysis.diagnostics)
+    counts[found.severity] = (counts[found.severity] ?? 0) + 1;
+  const parts = ["error", "warning", "note"].filter((s) => counts[s]).map((s) => plural(counts[s], s));
+  $("#problem-count").textContent = parts.length ? `(${parts.join(", ")})` : "(none)";
+}
+
+function showCar() {
+  const download = $("#download-car");
+  download.disabled = !analysis.compiled;
+  $("#download-reason").textContent = analysis.compiled
+    ? ""
+    : `Not until the text compiles: ${analysis.report.trim()}`;
+  $("#car-note").textContent = analysis.compiled
+    ? "These values, and nothing else, go into the car file."
+    : "rigsmith writes no car file while the text has errors; shown are the lines that apply.";
+}
+
+async function start() {
+  const engine = await loadEngine();
+  const fields = createFieldView($("#fields"));
+  $("#editor").replaceChildren();
+  const editor = createEditor({
+    parent: $("#editor"),
+    label: "Car definition text",
+    // The text is analysed with LF line ends whatever it is saved with:
+    // the tools read CR LF as LF, so both give the same car and places.
+    analyse: (text) => engine.viewDefinition(textName, encodeDefinition(text, { ...textFormat, crlf: false })),
+    offsetOfColumn: (lineText, column) => offsetOfColumn(lineText, column, textFormat),
+    onAnalysed(result) {
+      analysis = result;
+      fields.show(analysis.groups);
+      showProblems(editor);
+      showCar();
+    },
+  });
+
+  function openText(name, text, format) {
+    textName = name;
+    textFormat = format;
+    $("#file-name").textContent = name;
+    if (text === editor.text())
+      editor.refresh(); // the same text, but messages name another file
+    else
+      editor.setText(text);
+  }
+
+  async function openFile(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (/\.cf$/i.test(file.name)) {
+      const opened = engine.openCarFile(file.name, bytes);
+      if (opened.problem !== undefined) {
+        say(opened.problem, true);
+        return;
+      }
+      openText(`${stem(file.name)}.txt`, opened.text, NEW_TEXT_FORMAT);
+      say(`Opened ${file.name}: its definition text, as rigdump prints it.`);
+      return;
+    }
+    const { text, format } = decodeDefinition(bytes);
+    openText(file.name, text, format);
+    say(`Opened ${file.name}.`);
+  }
+
+  $("#example").addEventListener("click", () => {
+    openText("coupe.txt", example.replaceAll("\r\n", "\n"), NEW_TEXT_FORMAT);
+    say("The example car: a coupe that sets every key.");
+  });
+  $("#save-text").addEventListener("click", () =>
+    saveBytes(encodeDefinition(editor.text(), textFormat), textName, "text/plain"));
+  $("#download-car").addEventListener("click", () => {
+    if (analysis.car)
+      saveBytes(analysis.car, `${stem(textName)}.cf`, "application/octet-stream");
+  });
+  for (const [button, input] of [["#open-text", "#open-text-file"], ["#open-car", "#open-car-file"]]) {
+    $(button).addEventListener("click", () => $(input).click());
+    $(input).addEventListener("change", (event) => {
+      const [file] = event.target.files;
+      event.target.value = "";
+      if (file)
+        openFile(file);
+    });
+  }
+  document.addEventListener("dragover", (event) => event.preventDefault());
+  document.addEventListener("drop", (event) => {
+    event.preventDefault();
+    const [file] = event.dataTransfer.files;
+    if (file)
+      openFile(file);
+  });
+
+  $("#example").click();
+}
+
+start().catch((error) => say(`The page could not start: ${error}`, true));

@@ -1,0 +1,62 @@
+// Definition texts between the bytes of a file and the editor's text.
+//
+// The editor holds lines ended by LF alone. A CR LF pair reads exactly as
+// an LF in every tool, so a file with CR LF ends is shown with LF and saved
+// with CR LF again; a lone CR, which ends no line, stays in the text as a
+// character. Bytes that are no UTF-8 (an old "ANSI" file) are taken one
+// byte a character, and saved the same way, so that no byte changes.
+
+const strictUtf8 = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true });
+const encoder = new TextEncoder();
+
+// {text, format}: the editor's text and what saving it needs to give the
+// same bytes back.
+export function decodeDefinition(bytes) {
+  let text;
+  let singleByte = false;
+  try {
+    // ignoreBOM keeps a byte order mark in the text, where the checks can
+    // point at it: the tools read it as three bytes of the first key.
+    text = strictUtf8.decode(bytes);
+  } catch {
+    singleByte = true;
+    text = "";
+    for (let i = 0; i < bytes.length; i += 8192)
+      text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+  }
+  const pairs = text.split("\r\n").length - 1;
+  const feeds = text.split("\n").length - 1;
+  return {
+    text: text.replaceAll("\r\n", "\n"),
+    format: { crlf: pairs > 0 && pairs * 2 >= feeds, singleByte },
+  };
+}
+
+export const NEW_TEXT_FORMAT = { crlf: false, singleByte: false };
+
+// The bytes of the editor's `text` in `format`.
+export function encodeDefinition(text, format) {
+  if (format.crlf)
+    text = text.replaceAll("\n", "\r\n");
+  if (!format.singleByte)
+    return encoder.encode(text);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    bytes[i] = code < 256 ? code : 0x3f; // "?" for what one byte cannot hold
+  }
+  return bytes;
+}
+
+// The offset in `lineText` of the character at byte column `column` (from
+// 1) in `format`; past the end of the line, its end.
+export function offsetOfColumn(lineText, column, format) {
+  let bytes = 0;
+  let i = 0;
+  while (i < lineText.length && bytes < column - 1) {
+    const code = lineText.codePointAt(i);
+    bytes += format.singleByte || code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    i += code >= 0x10000 ? 2 : 1;
+  }
+  return i;
+}
