@@ -1,6 +1,7 @@
 // Colours for the definition text: comments from ";" on, the key that
 // starts a line, and the number at the start of its value.
-import { StreamLanguage } from "@codemirror/language";
+import { HighlightStyle, StreamLanguage, syntaxHighlighting } from "@codemirror/language";
+import { tags } from "@lezer/highlight";
 
 const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?/;
 
@@ -31,3 +32,9 @@ export const definitionLanguage = StreamLanguage.define({
   },
   languageData: { commentTokens: { line: ";" } },
 });
+
+export const definitionHighlighting = syntaxHighlighting(HighlightStyle.define([
+  { tag: tags.propertyName, color: "#1f4f8a" },
+  { tag: tags.number, color: "#116644" },
+  { tag: tags.comment, color: "#7a6a55", fontStyle: "italic" },
+]));

@@ -9,7 +9,7 @@ import { EditorState, StateEffect, StateField } from "@codemirror/state";
 import { EditorView, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers } from "@codemirror/view";
 import { lintGutter, linter, lintKeymap, setDiagnosticsEffect } from "@codemirror/lint";
 import { searchKeymap } from "@codemirror/search";
-import { definitionLanguage } from "./definition_language.js";
+import { definitionHighlighting, definitionLanguage } from "./definition_language.js";
 
 const analysed = StateEffect.define();
 
@@ -26,6 +26,10 @@ const analysisField = StateField.define({
 
 const SEVERITIES = { error: "error", warning: "warning", note: "info" };
 
+// Problems of the whole text, which rigcheck reports at its first line and
+// column: marked there as a point, not as a mistake in the first word.
+const WHOLE_TEXT_CODES = new Set(["missing-tire"]);
+
 // The problems of `analysis` as CodeMirror diagnostics over `doc`: from the
 // byte column to the end of the word there, or a point at a line's end.
 function toDiagnostics(doc, analysis, offsetOfColumn) {
@@ -33,7 +37,7 @@ function toDiagnostics(doc, analysis, offsetOfColumn) {
     const line = doc.line(Math.min(Math.max(found.line, 1), doc.lines));
     const from = line.from + offsetOfColumn(line.text, found.column);
     const rest = line.text.slice(from - line.from);
-    const word = rest.match(/^[^ \t]*/)[0].length;
+    const word = WHOLE_TEXT_CODES.has(found.code) ? 0 : rest.match(/^[^ \t]*/)[0].length;
     return {
       from,
       to: from + word,
@@ -65,6 +69,7 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
         minimalSetup,
         highlightActiveLine(),
         definitionLanguage,
+        definitionHighlighting,
         linter(null),
         lintGutter(),
         keymap.of([...searchKeymap, ...lintKeymap]),

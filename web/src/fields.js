@@ -60,7 +60,7 @@ export function createFieldView(parent) {
           const { row, values } = cells.get(field.key);
           row.classList.toggle("unset", !field.set);
           if ("tire" in field)
-            values.forEach((node, i) => setText(node, field.tire ? field.tire[i] : "?"));
+            values.forEach((node, i) => setText(node, field.tire ? field.tire[i] : "—"));
           else
             setText(values[0], field.value);
         }

@@ -107,7 +107,8 @@ test("a definition typed into the page downloads as rigsmith's car file", async 
 });
 
 test("the car shows what rigsmith stores, not what the text seems to say", async () => {
-  const { page, done } = await openPage();
+  // On a phone's screen, with nothing wider than it.
+  const { page, done } = await openPage({ width: 390, height: 844 });
   await typeText(page, "mass 1,500\nnum_gears 6.9\nftire 225/50 R16 91V\nrtire 245/40R17\n");
   const row = (key) => page.locator("#fields tr", { has: page.locator(`th:text-is("${key}")`) });
   assert.equal(await row("mass").locator("td").textContent(), "1");
@@ -116,6 +117,7 @@ test("the car shows what rigsmith stores, not what the text seems to say", async
   assert.deepEqual(await row("rtire").locator("td span").allTextContents(), ["245", "40", "17"]);
   assert.equal(await row("ftire_grip").locator("td").textContent(), "1");
   assert.match(await row("ftire_grip").getAttribute("class"), /unset/);
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth));
   await done();
 });
 
@@ -129,8 +131,10 @@ test("each kind of mistake is shown at its line and column, and blocks the downl
     "1:1: error: rtire is never set [missing-tire]",
   ]);
   assert.equal(await page.locator("#problem-count").textContent(), "(4 errors)");
-  // Underlined in the text and marked in the gutter, one mark a line.
-  assert.equal(await page.locator(".cm-lintRange-error").count(), 4);
+  // Underlined in the text (a problem of the whole text as a point at its
+  // start) and marked in the gutter, one mark a line.
+  assert.equal(await page.locator(".cm-lintRange-error").count(), 3);
+  assert.equal(await page.locator(".cm-line").first().locator(".cm-lintPoint-error").count(), 1);
   assert.equal(await page.locator(".cm-gutter-lint .cm-lint-marker-error").count(), 4);
   const downloadButton = page.getByRole("button", { name: "Download car file" });
   assert.ok(await downloadButton.isDisabled());
@@ -141,8 +145,13 @@ test("each kind of mistake is shown at its line and column, and blocks the downl
   const tooltip = page.locator(".cm-tooltip-lint");
   await tooltip.waitFor();
   assert.match(await tooltip.textContent(), /"redlin" is no key.*unknown-key/);
-  // A problem in the list takes the cursor to its line.
-  await page.locator("#problems button", { hasText: "no-value" }).click();
+  // From the text, the keyboard reaches the list, and a problem there takes
+  // the cursor to its line.
+  await page.getByRole("textbox", { name: "Car definition text" }).focus();
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Tab");
+  assert.match(await page.evaluate(() => document.activeElement.textContent), /no-value/);
+  await page.keyboard.press("Enter");
   assert.equal(await page.locator(".cm-activeLine").textContent(), "fsprings1");
   await page.screenshot({ path: join(buildDir, "workshop-screenshot.png") });
   // Mended, the text downloads.
