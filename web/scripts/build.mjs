@@ -19,7 +19,13 @@ export const pageDir = join(buildDir, "page");
 
 function run(command, args) {
   console.log(`$ ${command} ${args.join(" ")}`);
-  execFileSync(command, args, { stdio: "inherit" });
+  try {
+    execFileSync(command, args, { stdio: "inherit" });
+  } catch (error) {
+    if (error.code === "ENOENT")
+      console.error(`${command} is not installed (on Debian: apt-get install cmake emscripten)`);
+    process.exit(1);
+  }
 }
 
 function buildBinding() {
