@@ -6,8 +6,7 @@
 // the browser tests, which start it on a free port.
 import { createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";
-import { extname, join, normalize, resolve, sep } from "node:path";
-import { dirname } from "node:path";
+import { dirname, extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const TYPES = {
@@ -24,12 +23,13 @@ const TYPES = {
 export function serve(root, port = 0) {
   root = resolve(root);
   const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-    const file = normalize(join(root, path.endsWith("/") ? `${path}index.html` : path));
+    let file = root;
     let found = false;
     try {
-      found = (file === root || file.startsWith(root + sep)) && statSync(file).isFile();
-    } catch {}
+      const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+      file = normalize(join(root, path.endsWith("/") ? `${path}index.html` : path));
+      found = file.startsWith(root + sep) && statSync(file).isFile();
+    } catch {} // a malformed address, or no such file: not found
     if (request.method !== "GET" && request.method !== "HEAD") {
       response.writeHead(405).end();
     } else if (!found) {
