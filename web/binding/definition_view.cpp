@@ -153,7 +153,7 @@ void append_diagnostics(std::string& json, std::string_view bytes)
         append_json_string(json, found.message);
         json += ",\"stored\":";
         append_json_string(json, found.stored);
-        json += "}";
+        json += about_whole_text(found) ? ",\"whole\":true}" : ",\"whole\":false}";
     }
     json += "]";
 }

@@ -26,18 +26,16 @@ const analysisField = StateField.define({
 
 const SEVERITIES = { error: "error", warning: "warning", note: "info" };
 
-// Problems of the whole text, which rigcheck reports at its first line and
-// column: marked there as a point, not as a mistake in the first word.
-const WHOLE_TEXT_CODES = new Set(["missing-tire"]);
-
 // The problems of `analysis` as CodeMirror diagnostics over `doc`: from the
-// byte column to the end of the word there, or a point at a line's end.
+// byte column to the end of the word there, or a point at a line's end. A
+// problem of the whole text is a point at its start, not a mistake in its
+// first word.
 function toDiagnostics(doc, analysis, offsetOfColumn) {
   return analysis.diagnostics.map((found) => {
     const line = doc.line(Math.min(Math.max(found.line, 1), doc.lines));
     const from = line.from + offsetOfColumn(line.text, found.column);
     const rest = line.text.slice(from - line.from);
-    const word = WHOLE_TEXT_CODES.has(found.code) ? 0 : rest.match(/^[^ \t]*/)[0].length;
+    const word = found.whole ? 0 : rest.match(/^[^ \t]*/)[0].length;
     return {
       from,
       to: from + word,

@@ -26,3 +26,6 @@ struct check_options {
 };
 
 std::vector<diagnostic> check_definition(std::string_view bytes, const check_options& options);
+
+// Whether `d` is about the text as a whole (at line 1, column 1).
+bool about_whole_text(const diagnostic& d);

@@ -51,3 +51,5 @@ std::vector<diagnostic> check_definition(std::string_view bytes, const check_opt
                              std::string(tire == 0 ? "ftire" : "rtire") + " is never set", ""});
     return found;
 }
+
+bool about_whole_text(const diagnostic& d) { return d.code == "missing-tire"; }
