@@ -37,23 +37,35 @@ function plural(count, word) {
   return `${count} ${word}${count === 1 ? "" : "s"}`;
 }
 
+// The problems below the text, one button each that takes the cursor to
+// it. A definition can have hundreds (a key set again and again), and the
+// list is updated on every keystroke: buttons are kept and only the ones
+// whose text changed are touched.
 function showProblems(editor) {
   const list = $("#problems");
-  const items = analysis.editorDiagnostics.map((diagnostic, i) => {
-    const found = analysis.diagnostics[i];
+  const found = analysis.diagnostics;
+  while (list.children.length > found.length)
+    list.lastChild.remove();
+  while (list.children.length < found.length) {
+    const index = list.children.length;
     const button = document.createElement("button");
     button.type = "button";
-    button.className = `problem ${found.severity}`;
-    button.textContent = `${found.line}:${found.column}: ${found.severity}: ${found.message} [${found.code}]`;
-    button.addEventListener("click", () => editor.goTo(diagnostic.from));
+    button.addEventListener("click", () => editor.goTo(analysis.editorDiagnostics[index].from));
     const item = document.createElement("li");
     item.append(button);
-    return item;
+    list.append(item);
+  }
+  found.forEach((problem, i) => {
+    const button = list.children[i].firstChild;
+    const text = `${problem.line}:${problem.column}: ${problem.severity}: ${problem.message} [${problem.code}]`;
+    if (button.textContent !== text) {
+      button.textContent = text;
+      button.className = `problem ${problem.severity}`;
+    }
   });
-  list.replaceChildren(...items);
   const counts = {};
-  for (const found of analysis.diagnostics)
-    counts[found.severity] = (counts[found.severity] ?? 0) + 1;
+  for (const problem of found)
+    counts[problem.severity] = (counts[problem.severity] ?? 0) + 1;
   const parts = ["error", "warning", "note"].filter((s) => counts[s]).map((s) => plural(counts[s], s));
   $("#problem-count").textContent = parts.length ? `(${parts.join(", ")})` : "(none)";
 }
