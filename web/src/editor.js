@@ -27,15 +27,16 @@ const analysisField = StateField.define({
 const SEVERITIES = { error: "error", warning: "warning", note: "info" };
 
 // The problems of `analysis` as CodeMirror diagnostics over `doc`: from the
-// byte column to the end of the word there, or a point at a line's end. A
-// problem of the whole text is a point at its start, not a mistake in its
-// first word.
+// byte column to the end of the word there, the one character where that is
+// a space or a tab (a space before a tire size's "/"), or a point at a
+// line's end. A problem of the whole text is a point at its start, not a
+// mistake in its first word.
 function toDiagnostics(doc, analysis, offsetOfColumn) {
   return analysis.diagnostics.map((found) => {
     const line = doc.line(Math.min(Math.max(found.line, 1), doc.lines));
     const from = line.from + offsetOfColumn(line.text, found.column);
     const rest = line.text.slice(from - line.from);
-    const word = found.whole ? 0 : rest.match(/^[^ \t]*/)[0].length;
+    const word = found.whole ? 0 : Math.min(rest.length, rest.match(/^[^ \t]*/)[0].length || 1);
     return {
       from,
       to: from + word,
