@@ -121,48 +121,58 @@ test("the car shows what rigsmith stores, not what the text seems to say", async
   await done();
 });
 
-test("each kind of mistake is shown at its line and column, and blocks the download", async () => {
+test("each kind of mistake is shown where it is, and errors block the download", async () => {
   const { page, done } = await openPage();
-  await typeText(page, "mass 1500\nredlin 7000\nfsprings1\nftire 225 /50 R16\n");
+  await typeText(page, "num_gears 1\ng1 3.5\nmass 1,500\nredlin 7000\nfsprings1\npower_max 150 kW\nftire 225 /50 R16\n");
   assert.deepEqual(await problems(page), [
-    '2:1: error: "redlin" is no key [unknown-key]',
-    "3:1: error: a space and a value must follow the key [no-value]",
-    "4:7: error: a tire size is written W/A RR, as 225/50 R16 [bad-tire]",
-    "1:1: error: rtire is never set [missing-tire]",
+    "1:1: error: 'rtire' is never set: rigsmith needs both tire sizes; add a line such as 'rtire 225/50 R16' [missing-tire]",
+    "3:7: warning: '1,500': rigsmith reads the number up to the comma and stores 1; write 1500 (without a thousands separator), or 1.500 if the comma is a decimal comma [trailing-text]",
+    "4:1: error: 'redlin' is not a key; did you mean 'redline'? [unknown-key]",
+    "5:10: error: 'fsprings1' has no value: write a space and the value after the key [no-value]",
+    "6:15: note: 'kW' after the number is ignored: rigsmith stores 150 and converts no units [trailing-text]",
+    "7:10: error: 'ftire' size '225 /50 R16' does not read as W/A RR (as in 225/50 R16): no space may stand before the '/' [bad-tire]",
   ]);
-  assert.equal(await page.locator("#problem-count").textContent(), "(4 errors)");
-  // Underlined in the text (a problem of the whole text as a point at its
-  // start) and marked in the gutter, one mark a line.
-  assert.equal(await page.locator(".cm-lintRange-error").count(), 3);
-  assert.equal(await page.locator(".cm-line").first().locator(".cm-lintPoint-error").count(), 1);
-  assert.equal(await page.locator(".cm-gutter-lint .cm-lint-marker-error").count(), 4);
+  assert.equal(await page.locator("#problem-count").textContent(), "(4 errors, 1 warning, 1 note)");
+  // Underlined in the text from the column on: a word, or a point where
+  // there is none (after a key without value; the whole text at its start).
+  const line = (n) => page.locator(".cm-line").nth(n - 1);
+  assert.equal(await line(3).locator(".cm-lintRange-warning").textContent(), ",500");
+  assert.equal(await line(4).locator(".cm-lintRange-error").textContent(), "redlin");
+  assert.equal(await line(5).locator(".cm-lintPoint-error").count(), 1);
+  assert.equal(await line(6).locator(".cm-lintRange-info").textContent(), "kW");
+  assert.equal(await line(7).locator(".cm-lintRange-error").textContent(), " ");
+  assert.equal(await line(1).locator(".cm-lintPoint-error").count(), 1);
+  // A mark in the gutter on each line with a problem.
+  assert.equal(await page.locator(".cm-gutter-lint .cm-gutterElement:has(.cm-lint-marker)").count(), 6);
   const downloadButton = page.getByRole("button", { name: "Download car file" });
   assert.ok(await downloadButton.isDisabled());
   assert.equal(await page.locator("#download-reason").textContent(),
-               "Not until the text compiles: rigsmith: line 2: can't parse redlin 7000");
+               "Not until the text compiles: rigsmith: line 4: can't parse redlin 7000");
   // The message and its code on hover.
-  await page.locator(".cm-lintRange-error", { hasText: "redlin" }).hover();
+  await line(4).locator(".cm-lintRange-error").hover();
   const tooltip = page.locator(".cm-tooltip-lint");
   await tooltip.waitFor();
-  assert.match(await tooltip.textContent(), /"redlin" is no key.*unknown-key/);
+  assert.equal(await tooltip.locator(".cm-diagnosticText").textContent(), "'redlin' is not a key; did you mean 'redline'?");
+  assert.equal(await tooltip.locator(".cm-diagnosticSource").textContent(), "unknown-key");
+  await page.screenshot({ path: join(buildDir, "workshop-screenshot.png") });
   // From the text, the keyboard reaches the list, and a problem there takes
   // the cursor to its line.
   await page.getByRole("textbox", { name: "Car definition text" }).focus();
-  await page.keyboard.press("Tab");
-  await page.keyboard.press("Tab");
-  assert.match(await page.evaluate(() => document.activeElement.textContent), /no-value/);
+  for (const code of ["missing-tire", "trailing-text", "unknown-key", "no-value"]) {
+    await page.keyboard.press("Tab");
+    assert.match(await page.evaluate(() => document.activeElement.textContent), new RegExp(code));
+  }
   await page.keyboard.press("Enter");
   assert.equal(await page.locator(".cm-activeLine").textContent(), "fsprings1");
-  await page.screenshot({ path: join(buildDir, "workshop-screenshot.png") });
-  // Mended, the text downloads.
+  // Mended, the text downloads; the warning and the note stay.
   await page.keyboard.press("End");
   await page.keyboard.type(" 25000");
-  await page.locator(".cm-line", { hasText: "redlin" }).click();
+  await line(4).click();
   await page.keyboard.press("Home");
   for (let i = 0; i < "redlin".length; i++)
     await page.keyboard.press("ArrowRight");
   await page.keyboard.type("e");
-  await page.locator(".cm-line", { hasText: "ftire" }).click();
+  await line(7).click();
   await page.keyboard.press("Home");
   for (let i = 0; i < "ftire 225 ".length; i++)
     await page.keyboard.press("ArrowRight");
@@ -170,7 +180,7 @@ test("each kind of mistake is shown at its line and column, and blocks the downl
   await page.keyboard.press("Control+End");
   await page.keyboard.type("rtire 245/40 R17\n");
   await waitForDownload(page);
-  assert.deepEqual(await problems(page), []);
+  assert.equal(await page.locator("#problem-count").textContent(), "(1 warning, 1 note)");
   const car = await download(page, "Download car file");
   assert.equal(car.bytes.length, 572);
   await done();
