@@ -1,6 +1,7 @@
 // The line store filled from bytes in memory, as the page holds the text.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
