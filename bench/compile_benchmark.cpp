@@ -1,5 +1,6 @@
 // In-process cost of the compile steps, so that a change to the reader, the
-// parser or the number conversion shows up in numbers.
+// parser or the number conversion shows up in numbers. The definition is the
+// one the whole-process benchmark compiles (random_definition.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,22 +9,9 @@
 #include "compile.h"
 #include "decimal.h"
 #include "line_store.h"
+#include "random_definition.h"
 
 namespace {
-
-// The bundled example's keys, then repeated keys up to the 256-line limit.
-std::string definition_text()
-{
-    std::string text;
-    std::FILE* example = std::fopen(EXAMPLE_PATH, "rb");
-    for (int c; example != nullptr && (c = std::getc(example)) != EOF;)
-        text += static_cast<char>(c);
-    if (example != nullptr)
-        std::fclose(example);
-    for (int i = 0; i < 152; ++i)
-        text += "mass 14" + std::to_string(i) + ".5 ; repeated\n";
-    return text;
-}
 
 std::FILE* stream_of(const std::string& text)
 {
@@ -34,7 +22,7 @@ std::FILE* stream_of(const std::string& text)
 
 void BM_ReadDefinitionLines(benchmark::State& state)
 {
-    std::FILE* in = stream_of(definition_text());
+    std::FILE* in = stream_of(random_definition(BENCH_SEED));
     std::FILE* sink = std::tmpfile();
     static line_store store;
     for (auto _ : state) {
@@ -48,7 +36,7 @@ BENCHMARK(BM_ReadDefinitionLines);
 
 void BM_CompileLines(benchmark::State& state)
 {
-    std::FILE* in = stream_of(definition_text());
+    std::FILE* in = stream_of(random_definition(BENCH_SEED));
     std::FILE* sink = std::tmpfile();
     std::rewind(in);
     static line_store store;

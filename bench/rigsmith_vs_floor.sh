@@ -5,19 +5,22 @@
 # over many rounds; instruction counts come from callgrind, which counts the
 # same for the same binary and input whatever else the machine does.
 #
-#   bench/rigsmith_vs_floor.sh [build-dir] [rounds]
+#   bench/rigsmith_vs_floor.sh [build-dir] [rounds] [seed]
 set -euo pipefail
 build=${1:-build}
 rounds=${2:-301}
+seed=${3:-}
+source=$(realpath "$(dirname "$0")/..")
 rigsmith=$(realpath "$build/rigsmith/rigsmith")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A 256-line definition: every key of the example, then repeated keys.
-{
-    grep -v -e '^;' -e '^$' "$(dirname "$0")/../examples/coupe.txt"
-    for i in $(seq 1 152); do echo "mass 14$i.5 ; repeated"; done
-} >"$work/car.txt"
+# The benchmark definition (bench/random_definition.h): 256 lines, keys in
+# random order drawn from the key table, values like 1234.5678. Without a
+# seed given, the fixed one: every run and every machine compiles the same
+# text.
+c++ -std=c++20 -O2 -I"$source/carfile" -o "$work/random_definition" "$source/bench/random_definition.cpp"
+"$work/random_definition" ${seed:+"$seed"} >"$work/car.txt"
 test "$(wc -l <"$work/car.txt")" -eq 256
 
 cat >"$work/floor.c" <<'C'
