@@ -10,10 +10,11 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "car_layout.h"
 
@@ -110,43 +111,65 @@ static_assert(five_values_tell_every_key_apart());
 
 } // namespace key_lookup_detail
 
-// A word of at most PACKED_LEN characters in three 64-bit words, zero after
-// its end, so that two words compare in three steps instead of a call to
-// memcmp.
-inline constexpr std::size_t PACKED_LEN = 24;
-using packed_word = std::array<std::uint64_t, 3>;
-static_assert(key_lookup_detail::LONGEST <= PACKED_LEN);
-
-constexpr packed_word pack(std::string_view word)
-{
-    std::array<char, PACKED_LEN> bytes{};
-    word.copy(bytes.data(), word.size());
-    return std::bit_cast<packed_word>(bytes);
-}
+// The length of the longest key: no longer word names one.
+inline constexpr std::size_t LONGEST_KEY = key_lookup_detail::LONGEST;
 
 namespace key_lookup_detail {
 
-// A key packed, and beside it 0x20 in the bytes that hold its letters: a
-// word's byte ORed with 0x20 is a lower-case letter only if the byte is that
-// letter in either case, so (word | letters) == key compares ignoring case
-// without lowering the word first.
-struct packed_key {
-    packed_word name;
-    packed_word letters;
-    std::size_t size;
+// Every key's name padded with zero bytes to NAME_ROOM, and beside it 0x20
+// in the bytes that hold its letters: a byte ORed with 0x20 is a lower-case
+// letter only if it is that letter in either case, so
+// (word | letters) == name compares ignoring case without lowering the word
+// first, several bytes at a time.
+inline constexpr std::size_t NAME_ROOM = 24;
+static_assert(LONGEST <= NAME_ROOM);
+
+struct key_text {
+    std::array<char, NAME_ROOM> name;
+    std::array<char, NAME_ROOM> letters;
 };
 
-inline constexpr std::array<packed_key, KEY_COUNT> PACKED_KEYS = [] {
-    std::array<packed_key, KEY_COUNT> packed{};
+inline constexpr std::array<key_text, KEY_COUNT> KEY_TEXTS = [] {
+    std::array<key_text, KEY_COUNT> texts{};
     for (std::size_t i = 0; i < KEY_COUNT; ++i) {
         std::string_view name = CAR_KEYS[i].name;
-        std::array<char, PACKED_LEN> letters{};
-        for (std::size_t c = 0; c < name.size(); ++c)
-            letters[c] = name[c] >= 'a' && name[c] <= 'z' ? 0x20 : 0;
-        packed[i] = {pack(name), std::bit_cast<packed_word>(letters), name.size()};
+        for (std::size_t c = 0; c < name.size(); ++c) {
+            texts[i].name[c] = name[c];
+            texts[i].letters[c] = name[c] >= 'a' && name[c] <= 'z' ? 0x20 : 0;
+        }
     }
-    return packed;
+    return texts;
 }();
+
+// Whether the `Word`-sized chunks of the text and of the key at `at` agree.
+// Both are loaded in the host's byte order: the test is equality, byte for
+// byte, which no byte order changes.
+template <class Word> bool same_chunk(const char* text, const key_text& key, std::size_t at)
+{
+    Word chunk, name, letters;
+    std::memcpy(&chunk, text + at, sizeof chunk);
+    std::memcpy(&name, key.name.data() + at, sizeof name);
+    std::memcpy(&letters, key.letters.data() + at, sizeof letters);
+    return (chunk | letters) == name;
+}
+
+// Whether the `n` characters at `text` (n >= 2, at most the key's room)
+// spell `key` ignoring case. Chunks of 8, 4 or 2 bytes cover them, the last
+// chunk overlapping the one before where n is no multiple of its size:
+// every byte is compared at least once, and comparing one twice is
+// harmless. Two or three loads replace a copy of the word and a byte loop.
+inline bool spells(const char* text, const key_text& key, std::size_t n)
+{
+    if (n >= 8) {
+        for (std::size_t at = 0; at + 8 < n; at += 8)
+            if (!same_chunk<std::uint64_t>(text, key, at))
+                return false;
+        return same_chunk<std::uint64_t>(text, key, n - 8);
+    }
+    if (n >= 4)
+        return same_chunk<std::uint32_t>(text, key, 0) && same_chunk<std::uint32_t>(text, key, n - 4);
+    return same_chunk<std::uint16_t>(text, key, 0) && same_chunk<std::uint16_t>(text, key, n - 2);
+}
 
 } // namespace key_lookup_detail
 
@@ -159,12 +182,9 @@ constexpr int find_key_index(std::string_view word)
     if (word.size() < SHORTEST || word.size() > LONGEST)
         return -1;
     int index = SLOT_KEYS[slot_of(features(word), MULTIPLIER)] - 1;
-    if (index < 0)
+    if (index < 0 || CAR_KEYS[static_cast<std::size_t>(index)].name.size() != word.size())
         return -1;
-    const packed_key& key = PACKED_KEYS[static_cast<std::size_t>(index)];
-    packed_word packed = pack(word);
-    for (std::size_t i = 0; i < packed.size(); ++i)
-        if ((packed[i] | key.letters[i]) != key.name[i])
-            return -1;
-    return key.size == word.size() ? index : -1;
+    if (std::is_constant_evaluated())
+        return equal_ignoring_case(word, CAR_KEYS[static_cast<std::size_t>(index)].name) ? index : -1;
+    return spells(word.data(), KEY_TEXTS[static_cast<std::size_t>(index)], word.size()) ? index : -1;
 }

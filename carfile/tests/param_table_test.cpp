@@ -176,6 +176,13 @@ TEST(FindKeyIndex, FindsWhatAWalkInTableOrderFinds)
     words.insert(words.end(), {"", "m", "MaSs", std::string("mass\0", 5), std::string(64, 'm'), "g8", "_mass"});
     for (const std::string& word : words)
         EXPECT_EQ(find_key_index(word), walk_table(word)) << word;
+    // A word is a view into its line: the characters after it do not count,
+    // even where the lookup compares several bytes at a time.
+    for (std::size_t i = 0; i < CAR_KEYS.size(); ++i) {
+        const std::string line = std::string(CAR_KEYS[i].name) + "Xyz_12345678 1.5\n";
+        EXPECT_EQ(find_key_index(std::string_view(line).substr(0, CAR_KEYS[i].name.size())), static_cast<int>(i))
+            << line;
+    }
 }
 
 TEST(ParseLine, StoresIntegerAndTextValues)
