@@ -6,6 +6,7 @@
 
 #include "decimal.h"
 #include "key_lookup.h"
+#include "text_words.h"
 #include "white_space.h"
 
 namespace {
@@ -68,14 +69,41 @@ void build_param_table(param_table& table, car_record& record, tire_text& ftire,
     table[CAR_KEYS.size()] = {nullptr, nullptr, 0};
 }
 
+namespace {
+
+// Where the first white space at or after `from` stands in `text`, or its
+// size. A word at a time: only a byte below '!' can be white space, and a
+// key has none, so the first such byte is nearly always the key's end and
+// is then checked exactly; any other control byte belongs to the word.
+std::size_t find_white(std::string_view text, std::size_t from)
+{
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    std::size_t at = from;
+    while (at < text.size()) {
+        std::uint64_t candidates = bytes_below(load_word_until(begin + at, begin, end), '!');
+        std::size_t first = at + first_flagged(candidates); // at + WORD_BYTES when none
+        if (first >= text.size()) // the zero bytes past the end are candidates too
+            return text.size();
+        if (candidates == 0) {
+            at = first;
+            continue;
+        }
+        if (is_white(text[first]))
+            return first;
+        at = first + 1;
+    }
+    return text.size();
+}
+
+} // namespace
+
 bool split_line(std::string_view text, line_split& split)
 {
     std::size_t start = 0;
     while (start < text.size() && is_white(text[start]))
         ++start;
-    std::size_t end = start;
-    while (end < text.size() && !is_white(text[end]))
-        ++end;
+    std::size_t end = find_white(text, start);
     split = {start, end, std::string_view::npos, std::string_view::npos};
     if (end == start)
         return false;

@@ -121,7 +121,7 @@ TEST(SplitLine, FindsKeyAndValueWhereTheParserDoes)
 {
     constexpr std::size_t none = std::string_view::npos;
     const struct {
-        const char* line;
+        std::string line;
         bool split;
         std::size_t key_start, key_end, space, value_start;
     } cases[] = {
@@ -133,6 +133,16 @@ TEST(SplitLine, FindsKeyAndValueWhereTheParserDoes)
         {"mass\t1500\n", false, 0, 4, none, none},
         {"mass", false, 0, 4, none, none},
         {" \t\n", false, 3, 3, none, none},
+        // The key's end is found a word of 8 bytes at a time: keys that end
+        // at and around a word's end, and bytes below '!' that are no white
+        // space, which belong to the key.
+        {"torque_m 1", true, 0, 8, 8, 9},
+        {"torque_ma 1", true, 0, 9, 9, 10},
+        {"fcompliance_stee\t1 2", true, 0, 16, 18, 19},
+        {"\v\f\r fcompliance_camber 1", true, 4, 22, 22, 23},
+        {"ma\x01ss\x1F 1", true, 0, 6, 6, 7},
+        {std::string("ma\0ss 1", 7), true, 0, 5, 5, 6},
+        {std::string(40, 'k') + "\n 1", true, 0, 40, 41, 42},
     };
     for (const auto& c : cases) {
         line_split got;
@@ -142,6 +152,15 @@ TEST(SplitLine, FindsKeyAndValueWhereTheParserDoes)
         EXPECT_EQ(got.space, c.space) << c.line;
         EXPECT_EQ(got.value_start, c.value_start) << c.line;
     }
+    // The line is a view: what follows it in memory is no part of it.
+    const std::string text = "massive 1500";
+    line_split got;
+    EXPECT_FALSE(split_line(std::string_view(text).substr(0, 4), got));
+    EXPECT_EQ(got.key_end, 4u);
+    EXPECT_FALSE(split_line(std::string_view(text).substr(0, 7), got));
+    EXPECT_EQ(got.key_end, 7u);
+    EXPECT_TRUE(split_line(std::string_view(text).substr(0, 8), got));
+    EXPECT_EQ(got.value_start, 8u);
 }
 
 // What the lookup must agree with: the first key, in table order, that the
