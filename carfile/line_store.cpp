@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text_words.h"
 #include "white_space.h"
 
 namespace {
@@ -27,13 +28,18 @@ struct text_source {
     // Or, with no stream, the text itself, handed out block by block so that
     // both kinds of source meet exactly the same rules below.
     std::string_view memory;
-    std::array<unsigned char, READ_BLOCK> block;
+    // A word more than a read fills, so that the quick scan may load whole
+    // words up to the last byte read; refill zeroes that word's bytes.
+    std::array<unsigned char, READ_BLOCK + WORD_BYTES> block;
     std::size_t at = 0;
     std::size_t filled = 0;
     bool ended = false;
     // Whether the block holds a CR or 0x1A, the bytes with rules of their
     // own: most blocks hold neither, and then a line is one memchr for LF.
     bool special = false;
+    // Whether start_piece may take from the block: it holds no 0x1A, and no
+    // block so far held a zero byte.
+    bool quick = false;
     // Whether any block so far held a zero byte, which cuts a stored line.
     bool zero_seen = false;
     int read_error = 0; // errno of a failed read, 0 while none failed
@@ -43,20 +49,22 @@ struct text_source {
 bool refill(text_source& source)
 {
     if (source.in == nullptr) {
-        source.filled = source.memory.copy(reinterpret_cast<char*>(source.block.data()), source.block.size());
+        source.filled = source.memory.copy(reinterpret_cast<char*>(source.block.data()), READ_BLOCK);
         source.memory.remove_prefix(source.filled);
     } else {
         if (source.read_error != 0 || std::feof(source.in))
             return false;
         errno = 0;
-        source.filled = std::fread(source.block.data(), 1, source.block.size(), source.in);
+        source.filled = std::fread(source.block.data(), 1, READ_BLOCK, source.in);
         if (std::ferror(source.in))
             source.read_error = errno != 0 ? errno : EIO;
     }
     source.at = 0;
-    source.special = std::memchr(source.block.data(), '\r', source.filled) != nullptr ||
-                     std::memchr(source.block.data(), CONTROL_Z, source.filled) != nullptr;
+    std::memset(source.block.data() + source.filled, 0, WORD_BYTES);
+    bool has_eot = std::memchr(source.block.data(), CONTROL_Z, source.filled) != nullptr;
+    source.special = has_eot || std::memchr(source.block.data(), '\r', source.filled) != nullptr;
     source.zero_seen = source.zero_seen || std::memchr(source.block.data(), '\0', source.filled) != nullptr;
+    source.quick = !has_eot && !source.zero_seen;
     return source.filled != 0;
 }
 
@@ -74,6 +82,7 @@ int next_char(text_source& source)
     int c = next_byte(source);
     if (c == EOF || c == CONTROL_Z) {
         source.ended = true;
+        source.quick = false;
         return END_OF_TEXT;
     }
     if (c == '\r') {
@@ -86,12 +95,74 @@ int next_char(text_source& source)
     return c;
 }
 
-// Reads one piece into `piece`: characters up to and including the next LF,
-// at most LINE_LEN - 1 of them. Runs of ordinary bytes are copied straight
-// from the block; a CR or 0x1A goes through next_char and its rules.
-std::size_t read_piece(text_source& source, char* piece)
+// Copies the `room` bytes at `start` to `piece` up to the first LF, ';' or
+// CR, the bytes that stop a piece's text, and returns where it stands;
+// `room` when none does. A word at a time: one test per word finds the
+// candidates, the bytes below 0x0E (LF and CR among them) and ';', and each
+// is then looked at. A tab or another control byte is a false alarm, and so
+// may be a byte just above a true candidate (see text_words.h); both are
+// stepped over. A line is two or three words, where memchr for LF, a copy
+// and memchr for ';' were three calls.
+//
+// Whole words are copied, so up to a word past the stop lands in `piece`:
+// it must have room for LINE_LEN bytes, and `room` be at most LINE_LEN - 1.
+std::size_t copy_to_stop(const char* start, std::size_t room, char* piece)
 {
-    std::size_t length = 0;
+    static_assert(LINE_LEN % WORD_BYTES == 0, "the last word copied ends at the slot's end");
+    for (std::size_t i = 0; i < room; i += WORD_BYTES) {
+        std::uint64_t word = load_word(start + i);
+        std::memcpy(piece + i, start + i, WORD_BYTES);
+        std::uint64_t candidates = bytes_below(word, '\r' + 1) | bytes_equal(word, ';');
+        for (; candidates != 0; candidates &= candidates - 1) {
+            std::size_t at = i + first_flagged(candidates);
+            if (at >= room)
+                return room;
+            char c = start[at];
+            if (c == '\n' || c == ';' || c == '\r')
+                return at;
+        }
+    }
+    return room;
+}
+
+// The quick start of read_piece, for blocks that allow it (`quick`): takes
+// characters of the block up to the first LF, ';' or CR, or the piece's or
+// the block's end, and returns how many it took. When they are the whole
+// piece, ended by its first LF or its last character with no ';' before,
+// `done` is set; otherwise read_piece goes on from there with every rule of
+// its own. Whole words are loaded from the block: it has a word to spare
+// past its last byte read.
+std::size_t start_piece(text_source& source, char* piece, bool& done)
+{
+    done = false;
+    if (!source.quick || source.at == source.filled)
+        return 0;
+    const char* const start = reinterpret_cast<const char*>(source.block.data()) + source.at;
+    const std::size_t room = std::min(source.filled - source.at, LINE_LEN - 1);
+    std::size_t taken = copy_to_stop(start, room, piece);
+    if (taken < room && start[taken] == '\n') {
+        done = true;
+        ++taken;
+    } else {
+        done = taken == LINE_LEN - 1;
+    }
+    source.at += taken;
+    return taken;
+}
+
+// Reads one piece into `piece`: characters up to and including the next LF,
+// at most LINE_LEN - 1 of them. Returns their count, and sets `text` to the
+// length of the piece's text: up to its first ';' or zero byte. Runs of
+// ordinary bytes are copied straight from the block; a CR or 0x1A goes
+// through next_char and its rules.
+std::size_t read_piece(text_source& source, char* piece, std::size_t& text)
+{
+    bool done;
+    std::size_t length = start_piece(source, piece, done);
+    if (done) {
+        text = length;
+        return length;
+    }
     while (length < LINE_LEN - 1 && !source.ended) {
         if (source.at == source.filled && !refill(source))
             break;
@@ -120,6 +191,13 @@ std::size_t read_piece(text_source& source, char* piece)
         if (piece[length - 1] == '\n')
             break;
     }
+    // The stored text is a C string: a zero byte ends it, and the rest of
+    // its piece is lost.
+    text = length;
+    if (const void* zero = source.zero_seen ? std::memchr(piece, '\0', text) : nullptr)
+        text = static_cast<std::size_t>(static_cast<const char*>(zero) - piece);
+    if (const void* semicolon = std::memchr(piece, ';', text))
+        text = static_cast<std::size_t>(static_cast<const char*>(semicolon) - piece);
     return length;
 }
 
@@ -143,7 +221,8 @@ fill_result fill_store(text_source& source, line_store& store)
     for (;;) {
         bool full = store.line_count == MAX_LINES;
         char* piece = full ? spare.data() : store.line[static_cast<std::size_t>(store.line_count)].data();
-        std::size_t read = read_piece(source, piece);
+        std::size_t length;
+        std::size_t read = read_piece(source, piece, length);
         if (source.read_error != 0)
             return fill_result::read_failed;
         if (read == 0)
@@ -153,13 +232,6 @@ fill_result fill_store(text_source& source, line_store& store)
             return fill_result::too_long;
         }
         bool ends_line = piece[read - 1] == '\n';
-        // The stored text is a C string: a zero byte ends it, and the rest
-        // of its piece is lost.
-        std::size_t length = read;
-        if (const void* zero = source.zero_seen ? std::memchr(piece, '\0', length) : nullptr)
-            length = static_cast<std::size_t>(static_cast<const char*>(zero) - piece);
-        if (const void* semicolon = std::memchr(piece, ';', length))
-            length = static_cast<std::size_t>(static_cast<const char*>(semicolon) - piece);
         if (holds_word(piece, length)) {
             piece[length] = '\0';
             store.origin[static_cast<std::size_t>(store.line_count++)] = at;

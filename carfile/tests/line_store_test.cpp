@@ -1,6 +1,7 @@
 // Reading the definition text: text rules, comments, pieces, the limit.
 #include "line_store.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,75 @@ TEST(ReadDefinitionLines, RecordsWhereEachStoredLineStartsInTheFile)
         read_outcome got = read_text(c.source);
         EXPECT_TRUE(got.ok) << c.name;
         EXPECT_EQ(got.origins, c.expected) << c.name;
+    }
+}
+
+// The text rules spelt out a character at a time, as the reference the
+// reader's block and word tricks must agree with: what it stores, where each
+// stored line starts, and whether the text fits.
+read_outcome read_by_the_rules(const std::string& bytes)
+{
+    std::string text; // CR LF folded, cut at 0x1A
+    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; ++i) {
+        bool pair = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        text += pair ? '\n' : bytes[i];
+        i += pair;
+    }
+    read_outcome outcome{true, {}, "", {}, {0, 0}};
+    std::pair<int, int> at{1, 1};
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t lf = text.find('\n', start);
+        std::size_t end = std::min(lf == std::string::npos ? text.size() : lf + 1, start + LINE_LEN - 1);
+        std::string piece = text.substr(start, end - start);
+        start = end;
+        if (outcome.lines.size() == MAX_LINES) {
+            outcome.ok = false;
+            outcome.overflow = at;
+            break;
+        }
+        std::string stored = piece.substr(0, piece.find('\0'));
+        stored = stored.substr(0, stored.find(';'));
+        if (stored.find_first_not_of(" \t\n\v\f\r") != std::string::npos) {
+            outcome.lines.push_back(stored);
+            outcome.origins.push_back(at);
+        }
+        at = piece.back() == '\n' ? std::make_pair(at.first + 1, 1) : std::make_pair(at.first, at.second + int(piece.size()));
+    }
+    return outcome;
+}
+
+TEST(ReadDefinitionLines, AgreesWithTheTextRulesOnRandomTexts)
+{
+    // Texts of up to three blocks, lines of every length, and the bytes
+    // with rules of their own: most texts without 0x1A and zero bytes,
+    // which take the reader's quick path, some with them.
+    std::mt19937 random(4096);
+    const std::string ordinary = "mass 1.5_ABCxyz";
+    const std::string special = "\n\n\n\r;\t \v\x01\x0E\x1A"; // 0x1A last
+    for (int round = 0; round < 600; ++round) {
+        bool quick = round % 4 != 0;
+        std::size_t size = random() % 12000;
+        std::size_t line_length = 1 + random() % (random() % 4 == 0 ? 300 : 30);
+        std::string bytes;
+        while (bytes.size() < size) {
+            std::size_t kind = random() % line_length;
+            if (kind == 0)
+                bytes += '\n';
+            else if (kind == 1)
+                bytes += special[random() % (quick ? special.size() - 1 : special.size())];
+            else if (kind == 2 && !quick && random() % 8 == 0)
+                bytes += '\0';
+            else
+                bytes += ordinary[random() % ordinary.size()];
+        }
+        read_outcome got = read_text(bytes);
+        read_outcome expected = read_by_the_rules(bytes);
+        ASSERT_EQ(got.ok, expected.ok) << round;
+        ASSERT_EQ(got.lines, expected.lines) << round;
+        ASSERT_EQ(got.origins, expected.origins) << round;
+        if (!got.ok) {
+            ASSERT_EQ(got.overflow, expected.overflow) << round;
+        }
     }
 }
 
