@@ -37,8 +37,15 @@ struct decimal_parts {
 
 constexpr long EXPONENT_CLAMP = 100000;
 
+// The end of a zero-terminated text, for the scanners below that take an
+// `End`: every position is before it, so no loop tests for it. None needs
+// to, as the zero byte itself stops each of them: it is no white space,
+// sign, digit, point or exponent letter.
+struct zero_byte_end {};
+constexpr bool operator<(const char*, zero_byte_end) { return true; }
+
 // Steps over the white space and the sign that may stand before a number.
-inline const char* skip_to_digits(const char* p, const char* end, bool& negative)
+template <class End> const char* skip_to_digits(const char* p, End end, bool& negative)
 {
     while (p < end && is_white(*p))
         ++p;
@@ -251,15 +258,16 @@ float nearest_float(double value)
 // for any other text or where Clinger's exact path does not apply; the
 // general matcher then reads the text from its start. With TELL_LENGTH,
 // `length` is set as decimal_length would set it; the compiler's own path
-// has no use for it and does not pay for it.
-template <bool TELL_LENGTH> bool plain_decimal(std::string_view text, double& value, std::size_t& length)
+// has no use for it and does not pay for it. `End` is a pointer past the
+// text, or zero_byte_end for a zero-terminated one.
+template <bool TELL_LENGTH, class End>
+bool plain_decimal(const char* const begin, const End end, double& value, std::size_t& length)
 {
     constexpr std::size_t MAX_PLAIN_DIGITS = 19; // 10^19 - 1 still fits 64 bits
     if (!ARITHMETIC_IN_TYPE)
         return false;
-    const char* const end = text.data() + text.size();
     bool negative;
-    const char* p = skip_to_digits(text.data(), end, negative);
+    const char* p = skip_to_digits(begin, end, negative);
     std::uint64_t digits = 0;
     const char* const int_start = p;
     for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
@@ -287,8 +295,13 @@ template <bool TELL_LENGTH> bool plain_decimal(std::string_view text, double& va
     if (negative)
         value = -value;
     if constexpr (TELL_LENGTH)
-        length = static_cast<std::size_t>(p - text.data());
+        length = static_cast<std::size_t>(p - begin);
     return true;
+}
+
+template <bool TELL_LENGTH> bool plain_decimal(std::string_view text, double& value, std::size_t& length)
+{
+    return plain_decimal<TELL_LENGTH>(text.data(), text.data() + text.size(), value, length);
 }
 
 // The general path, for what plain_decimal leaves.
@@ -328,6 +341,15 @@ float decimal_to_float(std::string_view text)
     double value;
     std::size_t length;
     if (plain_decimal<false>(text, value, length))
+        return static_cast<float>(value);
+    return nearest_float(matched_to_double(text, length));
+}
+
+float decimal_to_float(const char* text)
+{
+    double value;
+    std::size_t length;
+    if (plain_decimal<false>(text, zero_byte_end{}, value, length))
         return static_cast<float>(value);
     return nearest_float(matched_to_double(text, length));
 }

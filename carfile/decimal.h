@@ -26,6 +26,10 @@
 // that does not start with a number gives 0.
 float decimal_to_float(std::string_view text);
 
+// The same for a zero-terminated text, which the common numbers need not be
+// measured for first: the zero byte ends them as any other character would.
+float decimal_to_float(const char* text);
+
 // The same conversion stopped at the double.
 double decimal_to_double(std::string_view text);
 

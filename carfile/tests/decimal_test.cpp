@@ -40,8 +40,10 @@ TEST(DecimalToFloat, FollowsTheFormatsGrammar)
         {"- 5", 0},                 {"inf", 0},            {"-infinity", 0},       {"nan", 0},
         {"0x1p4", 0},               {"1 500", 0x3F800000},
     };
-    for (const float_case& c : cases)
+    for (const float_case& c : cases) {
         EXPECT_EQ(bits(decimal_to_float(c.text)), c.expected_bits) << '"' << c.text << '"';
+        EXPECT_EQ(bits(decimal_to_float(c.text.c_str())), c.expected_bits) << '"' << c.text << "\" zero-terminated";
+    }
 }
 
 TEST(DecimalToFloat, RoundsToNearestThroughTheDouble)
@@ -71,8 +73,10 @@ TEST(DecimalToFloat, RoundsToNearestThroughTheDouble)
         {"0." + std::string(300, '0') + "1e301", 0x3F800000},
         {"1" + std::string(899, '0') + "e-899", 0x3F800000},
     };
-    for (const float_case& c : cases)
+    for (const float_case& c : cases) {
         EXPECT_EQ(bits(decimal_to_float(c.text)), c.expected_bits) << '"' << c.text << '"';
+        EXPECT_EQ(bits(decimal_to_float(c.text.c_str())), c.expected_bits) << '"' << c.text << "\" zero-terminated";
+    }
 }
 
 TEST(DecimalToDouble, KeepsTheEffectOfDigitsPastEightHundred)
@@ -113,6 +117,7 @@ TEST(DecimalToDouble, AgreesWithTheCLibraryOnEveryPlainDecimal)
         ASSERT_EQ(decimal_to_double(text), reference) << text;
         if (std::fabs(reference) <= std::numeric_limits<float>::max()) { // else the cast is undefined
             ASSERT_EQ(bits(decimal_to_float(text)), bits(static_cast<float>(reference))) << text;
+            ASSERT_EQ(bits(decimal_to_float(text.c_str())), bits(static_cast<float>(reference))) << text;
         }
         std::size_t pos = 0;
         float tire = 0;
