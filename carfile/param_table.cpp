@@ -138,12 +138,53 @@ bool parse_line(const param_desc* table, const char* line)
     return true;
 }
 
+namespace {
+
+// The key scan below reads the slot's first words, up to a byte past the
+// longest key.
+constexpr std::size_t KEY_SCAN = (LONGEST_KEY + WORD_BYTES) / WORD_BYTES * WORD_BYTES;
+static_assert(KEY_SCAN > LONGEST_KEY && KEY_SCAN <= LINE_LEN);
+
+// parse_line the quick way, for a stored line of the commonest shape: it
+// starts with its key, a space follows the key, and the key takes a number.
+// split_line then finds the key at [0, k) and seeks the separating space
+// from k, where it stands; the value follows that run of spaces up to the
+// line's zero byte. So the key's end is found a word at a time (the slot
+// holds LINE_LEN bytes, whatever the line's length), and the number is read
+// without measuring the line first. Every other line goes to parse_line.
+bool parse_stored_line(const param_desc* table, const std::array<char, LINE_LEN>& slot)
+{
+    const char* const line = slot.data();
+    // The first byte below '!' ends the key: white space, the line's zero
+    // byte, or a control byte that sends the line the general way.
+    std::size_t key_length = 0;
+    for (std::size_t at = 0; at < KEY_SCAN; at += WORD_BYTES) {
+        if (std::uint64_t ends = bytes_below(load_word(line + at), '!')) {
+            key_length = at + first_flagged(ends);
+            break;
+        }
+    }
+    if (key_length == 0 || line[key_length] != ' ')
+        return parse_line(table, line);
+    int index = find_key_index(std::string_view(line, key_length));
+    if (index < 0 || table[index].type != PARAM_FLOAT)
+        return parse_line(table, line);
+    std::size_t value = key_length + 1;
+    while (line[value] == ' ')
+        ++value;
+    float number = decimal_to_float(line + value);
+    std::memcpy(table[index].target, &number, sizeof number);
+    return true;
+}
+
+} // namespace
+
 bool parse_all_lines(const param_desc* table, const line_store& store, std::FILE* report)
 {
     for (std::int32_t i = 0; i < store.line_count; ++i) {
-        const char* line = store.line[static_cast<std::size_t>(i)].data();
-        if (!parse_line(table, line)) {
-            std::fprintf(report, "rigsmith: line %d: can't parse %s\n", static_cast<int>(i + 1), line);
+        const std::array<char, LINE_LEN>& line = store.line[static_cast<std::size_t>(i)];
+        if (!parse_stored_line(table, line)) {
+            std::fprintf(report, "rigsmith: line %d: can't parse %s\n", static_cast<int>(i + 1), line.data());
             return false;
         }
     }

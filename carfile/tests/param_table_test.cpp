@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,49 @@ TEST(ParseAllLines, ReportsTheFirstFailingStoredLineOnly)
     store.line_count = 0;
     EXPECT_TRUE(parse_all_lines(f.table.data(), store, quiet.get()));
     EXPECT_EQ(quiet.text(), "");
+}
+
+TEST(ParseAllLines, TakesEveryLineAsParseLineDoes)
+{
+    // parse_all_lines takes the commonest lines a quicker way than
+    // parse_line; whatever the line, both must store the same and fail
+    // alike. Random lines from the pieces that matter to either way, in
+    // slots whose bytes past the line are random too.
+    std::vector<std::string> keys;
+    for (const car_key& key : CAR_KEYS) {
+        std::string upper(key.name);
+        for (char& c : upper)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        keys.insert(keys.end(), {std::string(key.name), upper, std::string(key.name) + "x"});
+    }
+    for (std::size_t length : {1, 7, 8, 9, 15, 16, 17, 19, 20, 23, 24, 25, 40})
+        keys.push_back(std::string(length, 'm'));
+    keys.insert(keys.end(), {"ma\x01ss", "mass\x7F", "g\xC3\xA9", "ftire", "rtire", "num_gears"});
+    const std::vector<std::string> leads = {"", "", "", "", " ", "\t", "   ", std::string(230, ' ')};
+    const std::vector<std::string> gaps = {" ", " ", " ", "  ", "\t", " \t", "", "\x01 ", "\r "};
+    const std::vector<std::string> values = {"1234.5678", "7", "-0.5", "+7", "1e3", "2d-1", ".5", "5.", "", "kg",
+                                             "12345678901234567890", "0.0000000000000000000000001", "  42", "\t3",
+                                             "225/50 R16", "1,5", "-", ".", "1.5.5", "0x10", "4294967297"};
+    const std::vector<std::string> tails = {"\n", "\n", "", " ", "x\n", " \t\n", "e5\n", "D\n"};
+    std::mt19937 random(256);
+    auto pick = [&random](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    static line_store store;
+    temp_stream report;
+    for (int round = 0; round < 20000; ++round) {
+        std::array<char, LINE_LEN>& slot = store.line[0];
+        for (char& c : slot)
+            c = static_cast<char>(random());
+        std::string line = pick(leads) + pick(keys) + pick(gaps) + pick(values) + pick(tails);
+        line = line.substr(0, LINE_LEN - 1);
+        std::memcpy(slot.data(), line.c_str(), line.size() + 1);
+        store.line_count = 1;
+        compile_fixture quick;
+        compile_fixture general;
+        ASSERT_EQ(parse_all_lines(quick.table.data(), store, report.get()), general.parse(line)) << line;
+        ASSERT_EQ(quick.record.word, general.record.word) << line;
+        ASSERT_EQ(quick.ftire, general.ftire) << line;
+        ASSERT_EQ(quick.rtire, general.rtire) << line;
+    }
 }
 
 } // namespace
