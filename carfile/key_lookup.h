@@ -48,9 +48,14 @@ static_assert(SHORTEST >= 2, "the hash reads two characters at each end");
 // which makes a letter of either case the same and leaves a digit as it is.
 constexpr std::uint64_t features(std::string_view word)
 {
-    auto byte = [](char c) { return static_cast<std::uint64_t>(static_cast<unsigned char>(c) | 0x20u); };
-    std::size_t n = word.size();
-    return n | byte(word[0]) << 8 | byte(word[1]) << 16 | byte(word[n - 2]) << 24 | byte(word[n - 1]) << 32;
+    // Two characters at a time, gathered before they are ORed, so that
+    // compilers load each pair at once.
+    auto pair = [&word](std::size_t at) {
+        return (std::uint64_t{static_cast<unsigned char>(word[at])} |
+                std::uint64_t{static_cast<unsigned char>(word[at + 1])} << 8) |
+               0x2020u;
+    };
+    return word.size() | pair(0) << 8 | pair(word.size() - 2) << 24;
 }
 
 constexpr std::size_t slot_of(std::uint64_t features, std::uint64_t multiplier)
