@@ -149,14 +149,17 @@ static_assert(KEY_SCAN > LONGEST_KEY && KEY_SCAN <= LINE_LEN);
 // starts with its key, a space follows the key, and the key takes a number.
 // split_line then finds the key at [0, k) and seeks the separating space
 // from k, where it stands; the value follows that run of spaces up to the
-// line's zero byte. So the key's end is found a word at a time (the slot
-// holds LINE_LEN bytes, whatever the line's length), and the number is read
-// without measuring the line first. Every other line goes to parse_line.
+// line's zero byte. So the key's end is found a word at a time, and the
+// number is read without measuring the line first. Every other line goes to
+// parse_line.
 bool parse_stored_line(const param_desc* table, const std::array<char, LINE_LEN>& slot)
 {
     const char* const line = slot.data();
     // The first byte below '!' ends the key: white space, the line's zero
-    // byte, or a control byte that sends the line the general way.
+    // byte, or a control byte that sends the line the general way. Whole
+    // words of the slot are loaded whatever the line's length, as a slot
+    // always holds LINE_LEN bytes; whatever stands past the zero byte never
+    // counts, since the zero byte itself is below '!'.
     std::size_t key_length = 0;
     for (std::size_t at = 0; at < KEY_SCAN; at += WORD_BYTES) {
         if (std::uint64_t ends = bytes_below(load_word(line + at), '!')) {
