@@ -49,11 +49,17 @@ instructions() {
         sed -n 's/.*Collected : //p'
 }
 
+# Wall time depends on what else the machine runs: the load average before
+# and after the timed rounds says how quiet it was.
+load() { cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo unknown; }
+load_before=$(load)
 read -r m_ours m_floor < <("$work/runner" "$rounds" 0 "$rigsmith" "$work/car.txt" "$work/car.cf" \
     -- "$work/floor" "$work/car.txt" "$work/floor.cf")
+load_after=$(load)
 test "$(wc -c <"$work/car.cf")" -eq 572
 
 echo "rounds:                 $rounds"
+echo "load average:           $load_before before, $load_after after ($(nproc) cores)"
 if command -v valgrind >/dev/null; then
     echo "rigsmith instructions:  $(instructions "$rigsmith" "$work/car.txt" "$work/car.cf")"
     echo "floor instructions:     $(instructions "$work/floor" "$work/car.txt" "$work/floor.cf")"
