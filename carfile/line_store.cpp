@@ -128,25 +128,34 @@ std::size_t copy_to_stop(const char* start, std::size_t room, char* piece)
 // The quick start of read_piece, for blocks that allow it (`quick`): takes
 // characters of the block up to the first LF, ';' or CR, or the piece's or
 // the block's end, and returns how many it took. When they are the whole
-// piece, ended by its first LF or its last character with no ';' before,
-// `done` is set; otherwise read_piece goes on from there with every rule of
-// its own. Whole words are loaded from the block: it has a word to spare
-// past its last byte read.
+// piece, ended by its first LF (or a CR LF pair in the block, read as LF)
+// or by its last character, with no ';' before, `done` is set; otherwise
+// read_piece goes on from there with every rule of its own. Whole words
+// are loaded from the block: it has a word to spare past its last byte
+// read.
 std::size_t start_piece(text_source& source, char* piece, bool& done)
 {
     done = false;
     if (!source.quick || source.at == source.filled)
         return 0;
     const char* const start = reinterpret_cast<const char*>(source.block.data()) + source.at;
-    const std::size_t room = std::min(source.filled - source.at, LINE_LEN - 1);
+    const std::size_t left = source.filled - source.at;
+    const std::size_t room = std::min(left, LINE_LEN - 1);
     std::size_t taken = copy_to_stop(start, room, piece);
+    std::size_t consumed = taken;
     if (taken < room && start[taken] == '\n') {
         done = true;
-        ++taken;
+        consumed = ++taken;
+    } else if (taken < room && start[taken] == '\r' && taken + 1 < left && start[taken + 1] == '\n') {
+        // Files written on Windows end every line so. The LF takes the CR's
+        // place, which is inside the piece's room, as next_char would.
+        piece[taken] = '\n';
+        done = true;
+        consumed = ++taken + 1;
     } else {
         done = taken == LINE_LEN - 1;
     }
-    source.at += taken;
+    source.at += consumed;
     return taken;
 }
 

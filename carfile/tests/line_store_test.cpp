@@ -177,19 +177,22 @@ TEST(ReadDefinitionLines, AgreesWithTheTextRulesOnRandomTexts)
 {
     // Texts of up to three blocks, lines of every length, and the bytes
     // with rules of their own: most texts without 0x1A and zero bytes,
-    // which take the reader's quick path, some with them.
+    // which take the reader's quick path, some with them; a third with
+    // CR LF line ends, as Windows editors write them.
     std::mt19937 random(4096);
     const std::string ordinary = "mass 1.5_ABCxyz";
     const std::string special = "\n\n\n\r;\t \v\x01\x0E\x1A"; // 0x1A last
     for (int round = 0; round < 600; ++round) {
         bool quick = round % 4 != 0;
+        bool windows = round % 3 == 1; // every line end a CR LF pair
+
         std::size_t size = random() % 12000;
         std::size_t line_length = 1 + random() % (random() % 4 == 0 ? 300 : 30);
         std::string bytes;
         while (bytes.size() < size) {
             std::size_t kind = random() % line_length;
             if (kind == 0)
-                bytes += '\n';
+                bytes += windows ? "\r\n" : "\n";
             else if (kind == 1)
                 bytes += special[random() % (quick ? special.size() - 1 : special.size())];
             else if (kind == 2 && !quick && random() % 8 == 0)
