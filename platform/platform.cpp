@@ -105,6 +105,8 @@ bool check_written(int fd)
 
 void binary_mode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
+void prefault_memory(void*, std::size_t) {}
+
 #else
 
 #include <climits>
@@ -112,6 +114,7 @@ void binary_mode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,6 +229,21 @@ bool check_written(int fd)
 }
 
 void binary_mode(std::FILE*) {}
+
+void prefault_memory(void* start, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // madvise takes whole pages from a page boundary; the pages around the
+    // range are the process's own writable memory too, and gain nothing but
+    // their page now. A refusal (an older kernel) changes nothing.
+    auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    auto first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
+    auto end = reinterpret_cast<std::uintptr_t>(start) + size;
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)start, (void)size;
+#endif
+}
 
 #endif
 

@@ -100,6 +100,12 @@ std::int64_t copy_in_kernel(int from, std::int64_t from_offset, int to, std::int
 // duplicate of `fd`. True when nothing was reported.
 bool check_written(int fd);
 
+// Gives the `size` bytes of writable memory at `start` their pages now, in
+// one call, rather than at one page fault each when they are first written;
+// their contents do not change. Only a hint: where the system has no such
+// call (Windows, a Linux kernel before 5.14) the pages come as before.
+void prefault_memory(void* start, std::size_t size);
+
 // errno after a call that failed, or EIO where the library set none, so
 // that a failure is never explained as "Success".
 int failure_errno();

@@ -46,8 +46,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Error opening \"%s\" for input\n", src_path);
         return status;
     }
-    // 64 KiB, read once: static storage rather than the stack.
+    // 64 KiB, read once: static storage rather than the stack. A full store
+    // writes to each of its 17 pages, and the page faults cost more than
+    // the whole compile (some 10 µs each in a virtual machine); the pages
+    // asked for in one call cost a fraction of that, and for a short text
+    // no more than its one or two faults.
     static line_store store;
+    prefault_memory(&store, sizeof store);
     if (!read_definition_lines(src.get(), src_path, store, stderr))
         return status;
 
