@@ -1,7 +1,8 @@
-/* Runs two commands in turn, ROUNDS times each, and prints the median wall
- * time of each in microseconds: "A B". Each run is timed from fork to
- * reaped exit, so no shell start-up is counted; standard output goes to
- * /dev/null. A status above MAX_STATUS (or a signal) stops everything.
+/* Runs two commands in turn, ROUNDS times each, the two swapping places
+ * every round, and prints the median wall time of each in microseconds:
+ * "A B". Each run is timed from fork to reaped exit, so no shell start-up
+ * is counted; standard output goes to /dev/null. A status above MAX_STATUS
+ * (or a signal) stops everything.
  *
  *   interleave ROUNDS MAX_STATUS A-PROGRAM A-ARGS... -- B-PROGRAM B-ARGS...
  */
@@ -55,9 +56,16 @@ int main(int argc, char **argv)
     max_status = atoi(argv[2]);
     argv[split] = NULL;
     long *a = calloc(rounds, sizeof *a), *b = calloc(rounds, sizeof *b);
+    /* Each round swaps which goes first, so that neither always runs right
+       after the other, on the caches and free pages it has just left. */
     for (int i = 0; i < rounds; i++) {
-        a[i] = run_us(argv + 3);
-        b[i] = run_us(argv + split + 1);
+        if (i % 2 == 0) {
+            a[i] = run_us(argv + 3);
+            b[i] = run_us(argv + split + 1);
+        } else {
+            b[i] = run_us(argv + split + 1);
+            a[i] = run_us(argv + 3);
+        }
     }
     qsort(a, rounds, sizeof *a, cmp);
     qsort(b, rounds, sizeof *b, cmp);
