@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "check_text.h"
 #include "check_tires.h"
 #include "check_values.h"
+#include "decimal.h"
 #include "float_text.h"
 #include "key_lookup.h"
 #include "param_table.h"
@@ -174,17 +176,59 @@ void check_line(check_run& run, std::string_view text, text_position at)
     history.number = check_number_value(run.report, number, run.record);
 }
 
+// check_line the quick way, for a stored line of the commonest shape, as
+// rigsmith's own quick path takes it: a number key at the line's start, a
+// run of spaces, and a number that only white space follows. Such a line
+// has nothing to report but, once all lines are read, a duplicate; a zero
+// or infinite number is left to check_line, which says more about it.
+// False, with nothing done, for any other line.
+bool check_plain_line(check_run& run, const std::array<char, LINE_LEN>& slot, text_position at)
+{
+    const char* const line = slot.data();
+    std::size_t key_end = leading_word_length(slot);
+    if (key_end == 0 || line[key_end] != ' ')
+        return false;
+    int key = find_key_index(std::string_view(line, key_end));
+    if (key < 0 || CAR_KEYS[static_cast<std::size_t>(key)].type != PARAM_FLOAT)
+        return false;
+    std::size_t value = key_end + 1;
+    while (line[value] == ' ')
+        ++value;
+    if (is_white(line[value]))
+        return false;
+    std::size_t length;
+    float number = decimal_to_float(line + value, length);
+    const char* rest = line + value + length;
+    while (is_white(*rest)) // the zero byte is no white space
+        ++rest;
+    if (length == 0 || *rest != '\0' || number == 0 || std::isinf(number))
+        return false;
+    std::memcpy(run.table[static_cast<std::size_t>(key)].target, &number, sizeof number);
+    note_setting(run, key, at);
+    key_history& history = run.keys[static_cast<std::size_t>(key)];
+    history.value_at = shifted(at, value);
+    history.number_at = history.value_at;
+    history.number = std::string_view(line + value, length);
+    history.skipped = {};
+    history.skipped_at = shifted(at, key_end);
+    return true;
+}
+
 void check_lines(check_run& run, const line_store& store, text_encoding encoding)
 {
     for (std::int32_t i = 0; i < store.line_count; ++i) {
-        std::string_view text(store.line[static_cast<std::size_t>(i)].data());
+        const std::array<char, LINE_LEN>& slot = store.line[static_cast<std::size_t>(i)];
         text_position at = store.origin[static_cast<std::size_t>(i)];
         if (at.column > 1 && run.report.wants(code_id::split_line, severity::warning))
             run.report.add(at, severity::warning, code_id::split_line,
                            "this line is longer than 254 characters: rigsmith reads it in pieces of 255 and takes "
                            "the text from here on as a line of its own; break the line");
         // The mark is reported once; the line is checked as it was meant.
-        if (i == 0 && encoding == text_encoding::utf8_bom) {
+        bool marked = i == 0 && encoding == text_encoding::utf8_bom;
+        if (!marked && at.column == 1 && check_plain_line(run, slot, at))
+            continue;
+        std::string_view text(slot.data());
+        if (marked) {
             text.remove_prefix(UTF8_BOM.size());
             at = shifted(at, UTF8_BOM.size());
         }

@@ -354,6 +354,14 @@ float decimal_to_float(const char* text)
     return nearest_float(matched_to_double(text, length));
 }
 
+float decimal_to_float(const char* text, std::size_t& length)
+{
+    double value;
+    if (plain_decimal<true>(text, zero_byte_end{}, value, length))
+        return static_cast<float>(value);
+    return nearest_float(matched_to_double(text, length));
+}
+
 std::size_t decimal_length(std::string_view text)
 {
     decimal_parts parts;

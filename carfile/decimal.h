@@ -42,6 +42,7 @@ std::int32_t decimal_to_int32(std::string_view text);
 // decimal_length and integer_length below do, for tools that look at what
 // follows it; in the same pass.
 float decimal_to_float(std::string_view text, std::size_t& length);
+float decimal_to_float(const char* text, std::size_t& length);
 std::int32_t decimal_to_int32(std::string_view text, std::size_t& length);
 
 // How much of `text` the number that decimal_to_float reads takes, white

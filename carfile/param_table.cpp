@@ -145,6 +145,23 @@ namespace {
 constexpr std::size_t KEY_SCAN = (LONGEST_KEY + WORD_BYTES) / WORD_BYTES * WORD_BYTES;
 static_assert(KEY_SCAN > LONGEST_KEY && KEY_SCAN <= LINE_LEN);
 
+} // namespace
+
+std::size_t leading_word_length(const std::array<char, LINE_LEN>& slot)
+{
+    // The first byte below '!' ends the word: white space, the line's zero
+    // byte, or a control byte. Whole words of the slot are loaded whatever
+    // the line's length, as a slot always holds LINE_LEN bytes; whatever
+    // stands past the zero byte never counts, since the zero byte itself is
+    // below '!'.
+    for (std::size_t at = 0; at < KEY_SCAN; at += WORD_BYTES)
+        if (std::uint64_t ends = bytes_below(load_word(slot.data() + at), '!'))
+            return at + first_flagged(ends);
+    return 0;
+}
+
+namespace {
+
 // parse_line the quick way, for a stored line of the commonest shape: it
 // starts with its key, a space follows the key, and the key takes a number.
 // split_line then finds the key at [0, k) and seeks the separating space
@@ -155,18 +172,7 @@ static_assert(KEY_SCAN > LONGEST_KEY && KEY_SCAN <= LINE_LEN);
 bool parse_stored_line(const param_desc* table, const std::array<char, LINE_LEN>& slot)
 {
     const char* const line = slot.data();
-    // The first byte below '!' ends the key: white space, the line's zero
-    // byte, or a control byte that sends the line the general way. Whole
-    // words of the slot are loaded whatever the line's length, as a slot
-    // always holds LINE_LEN bytes; whatever stands past the zero byte never
-    // counts, since the zero byte itself is below '!'.
-    std::size_t key_length = 0;
-    for (std::size_t at = 0; at < KEY_SCAN; at += WORD_BYTES) {
-        if (std::uint64_t ends = bytes_below(load_word(line + at), '!')) {
-            key_length = at + first_flagged(ends);
-            break;
-        }
-    }
+    std::size_t key_length = leading_word_length(slot);
     if (key_length == 0 || line[key_length] != ' ')
         return parse_line(table, line);
     int index = find_key_index(std::string_view(line, key_length));

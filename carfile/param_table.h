@@ -51,6 +51,13 @@ bool split_line(std::string_view line, line_split& split);
 // none), or the characters of a tire text kept.
 std::size_t store_value(const param_desc& entry, std::string_view value);
 
+// The length of the word a stored line starts with, found a word of bytes
+// at a time: up to its first byte below '!' (white space, a control byte or
+// the line's zero byte). 0 when the line starts with such a byte, and for some words
+// longer than any key (which name none either way). For the quick
+// paths of the tools, which send every other line the general way.
+std::size_t leading_word_length(const std::array<char, LINE_LEN>& slot);
+
 // Applies one stored line, a zero-terminated text, split as above. Keys
 // match ignoring ASCII case. False, with nothing stored, when the line has
 // no word, no separating space, or a key that no entry names. `table` is a

@@ -150,6 +150,26 @@ TEST(CheckDefinition, NamesTheValueRigsmithStores)
     EXPECT_EQ(unknown[0].stored, "");
 }
 
+TEST(CheckDefinition, KnowsAsMuchOfPlainLinesAsOfAnyOther)
+{
+    // "key number" lines, nearly all of most texts, are read the quick way:
+    // where each key and number stands, and the number as written, must
+    // come out as they do for any other line. Trailing white space and a CR
+    // LF end keep a line plain.
+    std::vector<diagnostic> found = check_definition(CAR + "mass 1400 \t\r\nmass   -1.25e2\n", {});
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].line, 7);
+    EXPECT_EQ(found[0].column, 1);
+    EXPECT_EQ(found[0].message,
+              "'mass' is set again (3 times in all): rigsmith keeps only this last value; it was first set on line 3");
+    EXPECT_EQ(found[0].stored, "-1.25e2");
+    EXPECT_EQ(found[1].line, 3);
+    EXPECT_EQ(found[1].code, "duplicate-key");
+    EXPECT_EQ(found[2].line, 7);
+    EXPECT_EQ(found[2].column, 8);
+    EXPECT_EQ(found[2].message, "'mass' is -1.25e2: no car has a mass of 0 or less");
+}
+
 TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
 {
     const struct {
