@@ -99,20 +99,15 @@ message_text& message_text::operator<<(std::int64_t number)
 
 message_text& message_text::operator<<(const quote& q)
 {
-    // Plain ASCII is copied as it is checked; anything else starts over
+    // Short plain ASCII, nearly every quote, goes as it is; anything else
     // through the rules of visible_text.h.
-    std::size_t start = size_;
-    *this << '\'';
     std::size_t width = 0;
-    for (std::string_view part : q.parts)
-        for (char c : part) {
-            if (c < 0x20 || c >= 0x7F || ++width > QUOTE_WIDTH || size_ == buffer_.size()) {
-                size_ = start;
-                return quote_slowly(q);
-            }
-            buffer_[size_++] = c;
-        }
-    return *this << '\'';
+    for (std::string_view part : q.parts) {
+        width += part.size();
+        if (width > QUOTE_WIDTH || !shows_as_it_is(part))
+            return quote_slowly(q);
+    }
+    return *this << '\'' << q.parts[0] << q.parts[1] << q.parts[2] << '\'';
 }
 
 message_text& message_text::quote_slowly(const quote& q)

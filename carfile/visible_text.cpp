@@ -3,11 +3,32 @@
 
 #include <algorithm>
 
+#include "text_words.h"
+
 namespace {
 
 constexpr char HEX[] = "0123456789abcdef";
 
 } // namespace
+
+bool shows_as_it_is(std::string_view text)
+{
+    // A word at a time: the texts shown are mostly lines of some twenty
+    // bytes, and a loop spends some four instructions on a byte. Only
+    // whether any byte is flagged counts, and that is exact.
+    auto unprintable = [](std::uint64_t word) {
+        return (bytes_below(word, ' ') | (word & TOP_BITS) | bytes_equal(word, '\x7F')) != 0;
+    };
+    if (text.size() < WORD_BYTES)
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    const char* p = text.data();
+    const char* const last_word = p + text.size() - WORD_BYTES;
+    for (; p < last_word; p += WORD_BYTES)
+        if (unprintable(load_word(p)))
+            return false;
+    // The last eight bytes, some of them seen already.
+    return !unprintable(load_word(last_word));
+}
 
 // Not well-formed: a stray continuation byte, an overlong or surrogate
 // form, a sequence cut short.
@@ -62,8 +83,7 @@ visible_char append_visible_char(std::string& out, std::string_view text, std::s
 void append_visible(std::string& out, std::string_view text, std::size_t max_width)
 {
     // Most texts are short and plain ASCII: they go in one step.
-    if (text.size() <= max_width &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    if (text.size() <= max_width && shows_as_it_is(text)) {
         out.append(text);
         return;
     }

@@ -17,6 +17,9 @@ struct visible_char {
     std::size_t width; // columns it takes on the screen
 };
 
+// Whether every byte of `text` is printable ASCII, and so shows as it is.
+bool shows_as_it_is(std::string_view text);
+
 // The length of the well-formed UTF-8 sequence of two to four bytes at
 // text[pos]; 0 when none starts there (ASCII included).
 std::size_t utf8_sequence_length(std::string_view text, std::size_t pos);

@@ -30,6 +30,24 @@ TEST(AppendVisible, ShowsEveryByteAsPlainText)
     }
 }
 
+TEST(ShowsAsItIs, FindsAnyByteThatIsNotPrintableAscii)
+{
+    // It reads eight bytes at a time: every length up to three words, with
+    // each bad byte at every place, and the edges of the printable range.
+    for (std::size_t length = 0; length <= 24; ++length) {
+        std::string text(length, '~');
+        EXPECT_TRUE(shows_as_it_is(text)) << length;
+        std::string spaces(length, ' ');
+        EXPECT_TRUE(shows_as_it_is(spaces)) << length;
+        for (std::size_t at = 0; at < length; ++at)
+            for (char bad : {'\0', '\x1F', '\t', '\x7F', '\x80', '\xFF'}) {
+                std::string marked = text;
+                marked[at] = bad;
+                EXPECT_FALSE(shows_as_it_is(marked)) << length << " " << at << " " << int(bad);
+            }
+    }
+}
+
 TEST(AppendVisible, CutsWideTextsWithinTheirWidth)
 {
     std::string shown;
