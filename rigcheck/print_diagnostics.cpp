@@ -57,21 +57,19 @@ std::string_view source_line(std::string_view bytes, const std::vector<std::size
     return bytes.substr(start, end - start);
 }
 
-// The line as shown and a caret under `column`: the whole line when it
-// fits SOURCE_WIDTH, else a stretch around the caret with "..." where it
-// was cut.
-void append_source(std::string& out, std::string_view line, std::int32_t column)
+// Whether `line` is shown as it is, with a caret under `column`: most
+// lines are plain ASCII and short.
+bool shown_as_it_is(std::string_view line, std::int32_t column)
+{
+    return line.size() <= SOURCE_WIDTH && static_cast<std::size_t>(column - 1) <= line.size() && shows_as_it_is(line);
+}
+
+// The line as shown and a caret under `column`, for a line that is not
+// shown_as_it_is: its characters made visible, and when it is too wide, a
+// stretch around the caret with "..." where it was cut.
+void append_visible_source(std::string& out, std::string_view line, std::int32_t column)
 {
     auto byte = static_cast<std::size_t>(column - 1);
-    // Most lines are plain ASCII and short: shown as they are.
-    if (line.size() <= SOURCE_WIDTH && byte <= line.size() &&
-        std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
-        out.append(line);
-        out += '\n';
-        out.append(byte, ' ');
-        out += "^\n";
-        return;
-    }
     struct shown_char {
         std::size_t text;  // where it starts in `shown`
         std::size_t width; // columns before it
@@ -114,6 +112,21 @@ void append_source(std::string& out, std::string_view line, std::int32_t column)
     out.append(indent + std::min(caret, chars[to].width) - chars[from].width, ' ');
     out += "^\n";
 }
+
+// A report is hundreds of short pieces: each diagnostic is written through
+// a pointer into room made for all of it at once, rather than appended
+// piece by piece, each append checking and updating the string's size.
+char* make_room(std::string& out, std::size_t count)
+{
+    std::size_t size = out.size();
+    out.resize(size + count);
+    return out.data() + size;
+}
+
+// Gives back the room after `end` that was not written.
+void close_room(std::string& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
+
+char* put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
 // A JSON string: quotes, backslashes and control bytes escaped, UTF-8 kept,
 // and a byte that is no part of UTF-8 (a file name may hold one) as the
@@ -162,33 +175,43 @@ void append_json_string(std::string& out, std::string_view text)
 void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
                       const std::vector<diagnostic>& found, bool quiet)
 {
+    // ":LINE:COLUMN: " and "SEVERITY: ", " [" and "]\n" at their widest.
+    constexpr std::size_t HEADER_PUNCTUATION = 2 * 12 + 2 + 9 + 2 + 2;
     std::vector<std::size_t> starts;
     out.reserve(out.size() + found.size() * (quiet ? 160 : 320));
     for (const diagnostic& d : found) {
-        // ":LINE:COLUMN: SEVERITY: " in one piece, as it is for every line.
-        char place[64];
-        char* at = place;
+        std::string_view line;
+        bool source = !quiet && !about_whole_text(d);
+        if (source) {
+            if (starts.empty())
+                starts = line_starts(bytes);
+            line = source_line(bytes, starts, d.line);
+        }
+        // The line and its caret line, each at most as long as the line.
+        bool plain_source = source && shown_as_it_is(line, d.column);
+        char* at = make_room(out, file.size() + HEADER_PUNCTUATION + d.message.size() + d.code.size() +
+                                      (plain_source ? 2 * line.size() + 4 : 0));
+        at = put(at, file);
         *at++ = ':';
-        at = std::to_chars(at, place + 24, d.line).ptr;
+        at = std::to_chars(at, at + 12, d.line).ptr;
         *at++ = ':';
-        at = std::to_chars(at, place + 48, d.column).ptr;
-        std::string_view level = severity_name(d.level);
-        *at++ = ':';
-        *at++ = ' ';
-        at = std::copy(level.begin(), level.end(), at);
-        *at++ = ':';
-        *at++ = ' ';
-        out.append(file);
-        out.append(place, at);
-        out.append(d.message);
-        out.append(" [");
-        out.append(d.code);
-        out.append("]\n");
-        if (quiet || about_whole_text(d))
-            continue;
-        if (starts.empty())
-            starts = line_starts(bytes);
-        append_source(out, source_line(bytes, starts, d.line), d.column);
+        at = std::to_chars(at, at + 12, d.column).ptr;
+        at = put(at, ": ");
+        at = put(at, severity_name(d.level));
+        at = put(at, ": ");
+        at = put(at, d.message);
+        at = put(at, " [");
+        at = put(at, d.code);
+        at = put(at, "]\n");
+        if (plain_source) {
+            at = put(at, line);
+            *at++ = '\n';
+            at = std::fill_n(at, d.column - 1, ' ');
+            at = put(at, "^\n");
+        }
+        close_room(out, at);
+        if (source && !plain_source)
+            append_visible_source(out, line, d.column);
     }
 }
 
