@@ -22,6 +22,20 @@
 
 enum class severity { error, warning, note };
 
+// How diagnostics name their severity: "error", "warning" or "note".
+constexpr std::string_view severity_name(severity level)
+{
+    switch (level) {
+    case severity::error:
+        return "error";
+    case severity::warning:
+        return "warning";
+    case severity::note:
+        return "note";
+    }
+    return "error";
+}
+
 struct diagnostic {
     std::int32_t line;     // physical line, from 1: LF ends a line, CR LF is one end, a lone CR ends nothing
     std::int32_t column;   // byte column, from 1

@@ -14,19 +14,6 @@ namespace {
 constexpr std::size_t SOURCE_WIDTH = 120;
 constexpr std::string_view ELLIPSIS = "...";
 
-std::string_view severity_name(severity level)
-{
-    switch (level) {
-    case severity::error:
-        return "error";
-    case severity::warning:
-        return "warning";
-    case severity::note:
-        return "note";
-    }
-    return "error";
-}
-
 void append_number(std::string& out, std::int64_t value)
 {
     char digits[24];

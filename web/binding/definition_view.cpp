@@ -122,19 +122,6 @@ void append_groups(std::string& json, const applied_lines& applied)
     json += first_group ? "]" : "]}]";
 }
 
-constexpr std::string_view severity_name(severity level)
-{
-    switch (level) {
-    case severity::error:
-        return "error";
-    case severity::warning:
-        return "warning";
-    case severity::note:
-        return "note";
-    }
-    return "error";
-}
-
 void append_diagnostics(std::string& json, std::string_view bytes)
 {
     json += "\"diagnostics\":[";
