@@ -41,9 +41,3 @@ bool decode_car_file(std::span<const unsigned char, CAR_FILE_SIZE> in, car_recor
     return true;
 }
 
-bool write_car_file(std::FILE* out, const car_record& record)
-{
-    std::array<unsigned char, CAR_FILE_SIZE> bytes;
-    encode_car_file(record, bytes);
-    return std::fwrite(bytes.data(), bytes.size(), 1, out) == 1;
-}

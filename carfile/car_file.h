@@ -17,7 +17,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 
 #include "byte_order.h"
@@ -74,6 +73,3 @@ void encode_car_file(const car_record& record, std::span<unsigned char, CAR_FILE
 // bytes are not the car file header; the record is then left as it was.
 bool decode_car_file(std::span<const unsigned char, CAR_FILE_SIZE> in, car_record& record);
 
-// Writes the car file to `out`, an open binary stream. False when a write
-// is refused or short; flushing and closing are the caller's.
-bool write_car_file(std::FILE* out, const car_record& record);

@@ -38,13 +38,12 @@ struct key_history {
     text_position skipped_at;
 };
 
-constexpr int key_index(std::string_view name) { return find_key_index(name); }
-
-constexpr int MASS = key_index("mass");
-constexpr int NUM_GEARS = key_index("num_gears");
-constexpr int WEIGHT_DISTRIBUTION = key_index("weight_distribution");
-constexpr std::array<int, 7> GEARS = {key_index("g1"), key_index("g2"), key_index("g3"), key_index("g4"),
-                                      key_index("g5"), key_index("g6"), key_index("g7")};
+constexpr int MASS = find_key_index("mass");
+constexpr int NUM_GEARS = find_key_index("num_gears");
+constexpr int WEIGHT_DISTRIBUTION = find_key_index("weight_distribution");
+constexpr std::array<int, 7> GEARS = {find_key_index("g1"), find_key_index("g2"), find_key_index("g3"),
+                                      find_key_index("g4"), find_key_index("g5"), find_key_index("g6"),
+                                      find_key_index("g7")};
 static_assert(MASS >= 0 && NUM_GEARS >= 0 && WEIGHT_DISTRIBUTION >= 0 &&
               std::none_of(GEARS.begin(), GEARS.end(), [](int g) { return g < 0; }));
 

@@ -6,7 +6,6 @@
 
 #include "car_layout.h"
 #include "key_lookup.h"
-#include "white_space.h"
 
 namespace {
 

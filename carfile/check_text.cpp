@@ -58,12 +58,6 @@ text_encoding encoding_of(std::string_view bytes)
     return text_encoding::plain;
 }
 
-text_position position_of(std::string_view bytes, std::size_t offset)
-{
-    line_counter lines{bytes};
-    return lines.at(offset);
-}
-
 void check_hidden_text(check_report& report, std::string_view bytes)
 {
     if (!report.wants(code_id::text_ignored, severity::warning))

@@ -17,9 +17,6 @@ enum class text_encoding {
 
 text_encoding encoding_of(std::string_view bytes);
 
-// The file position of the byte at `offset`.
-text_position position_of(std::string_view bytes, std::size_t offset);
-
 // Reports text that is never read: what follows a 0x1A byte, and the rest
 // of a piece of a line after a zero byte. Only text that holds something
 // besides white space counts: a 0x1A at the very end, as old editors wrote

@@ -404,12 +404,6 @@ std::int32_t decimal_to_int32(std::string_view text)
     return decimal_to_int32(text, length);
 }
 
-std::size_t integer_length(std::string_view text)
-{
-    std::int32_t ignored = 0;
-    return match_integer(text, ignored);
-}
-
 bool scan_float(std::string_view text, std::size_t& pos, float& value)
 {
     decimal_parts parts;

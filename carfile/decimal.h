@@ -38,9 +38,10 @@ double decimal_to_double(std::string_view text);
 // result. A point ends the digits. No digits give 0.
 std::int32_t decimal_to_int32(std::string_view text);
 
-// The same two, also telling how much of `text` the number took, as
-// decimal_length and integer_length below do, for tools that look at what
-// follows it; in the same pass.
+// The same two, also telling how much of `text` the number took, for tools
+// that look at what follows it: the index just past its last character,
+// white space before it included, or 0 when there is no number (for the
+// integer: no digit). decimal_length below tells it for the float alone.
 float decimal_to_float(std::string_view text, std::size_t& length);
 float decimal_to_float(const char* text, std::size_t& length);
 std::int32_t decimal_to_int32(std::string_view text, std::size_t& length);
@@ -49,10 +50,6 @@ std::int32_t decimal_to_int32(std::string_view text, std::size_t& length);
 // space before it included: the index just past its last character, or 0
 // when the text does not start with a number (which then reads as 0).
 std::size_t decimal_length(std::string_view text);
-
-// The same for decimal_to_int32: white space, a sign and digits; 0 when
-// there is no digit.
-std::size_t integer_length(std::string_view text);
 
 // One "%f" of a tire size: white space is skipped from `pos`, then a number
 // of the grammar above with e or E as its only exponent letters is read and

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "car_layout.h"
-#include "temp_stream.h"
 #include "testkit.h"
 
 namespace {
@@ -44,16 +43,6 @@ TEST(CarFile, WritesWordsLittleEndianAtTheirFileOffsets)
     EXPECT_EQ(bytes.substr(252, 4), std::string("\x00\x00\xA0\x40", 4)); // g1 = 5.0
     EXPECT_EQ(bytes.substr(20, 4), std::string("\x00\x80\xBB\xC4", 4));  // mass = -1500.0
     EXPECT_EQ(bytes.substr(456, 4), std::string("\x00\x00\x84\x41", 4)); // rtire_rim = 16.5
-}
-
-TEST(CarFile, WriterHandsTheStreamExactlyTheEncodedBytes)
-{
-    car_record record = default_record();
-    for (std::size_t w = 0; w < RECORD_WORDS; ++w)
-        record.word[w] = static_cast<std::uint32_t>(w * 0x01010101u);
-    temp_stream out;
-    ASSERT_TRUE(write_car_file(out.get(), record));
-    EXPECT_EQ(out.text(), encoded(record));
 }
 
 TEST(CarFile, DecodingTakesBackWhatWasEncodedAndRefusesAnotherHeader)

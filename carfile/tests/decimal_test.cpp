@@ -140,7 +140,6 @@ TEST(DecimalLength, SaysWhereTheNumberEnds)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decimal_length(c.text), c.decimal) << '"' << c.text << '"';
-        EXPECT_EQ(integer_length(c.text), c.integer) << '"' << c.text << '"';
         // The conversions tell the same in the pass that reads the value.
         std::size_t length = 99;
         EXPECT_EQ(decimal_to_float(c.text, length), decimal_to_float(c.text)) << c.text;
