@@ -175,41 +175,32 @@ void check_line(check_run& run, std::string_view text, text_position at)
     history.number = check_number_value(run.report, number, run.record);
 }
 
-// check_line the quick way, for a stored line of the commonest shape, as
-// rigsmith's own quick path takes it: a number key at the line's start, a
-// run of spaces, and a number that only white space follows. Such a line
-// has nothing to report but, once all lines are read, a duplicate; a zero
-// or infinite number is left to check_line, which says more about it.
-// False, with nothing done, for any other line.
+// check_line the quick way, for a plain line (see read_plain_line) whose
+// number only white space follows. Such a line has nothing to report but,
+// once all lines are read, a duplicate; a zero or infinite number is left
+// to check_line, which says more about it. False, with nothing done, for
+// any other line.
 bool check_plain_line(check_run& run, const std::array<char, LINE_LEN>& slot, text_position at)
 {
-    const char* const line = slot.data();
-    std::size_t key_end = leading_word_length(slot);
-    if (key_end == 0 || line[key_end] != ' ')
+    plain_line plain;
+    if (!read_plain_line(slot, plain) || is_white(slot[plain.value_start]))
         return false;
-    int key = find_key_index(std::string_view(line, key_end));
-    if (key < 0 || CAR_KEYS[static_cast<std::size_t>(key)].type != PARAM_FLOAT)
-        return false;
-    std::size_t value = key_end + 1;
-    while (line[value] == ' ')
-        ++value;
-    if (is_white(line[value]))
-        return false;
+    const char* const number_text = slot.data() + plain.value_start;
     std::size_t length;
-    float number = decimal_to_float(line + value, length);
-    const char* rest = line + value + length;
+    float number = decimal_to_float(number_text, length);
+    const char* rest = number_text + length;
     while (is_white(*rest)) // the zero byte is no white space
         ++rest;
     if (length == 0 || *rest != '\0' || number == 0 || std::isinf(number))
         return false;
-    std::memcpy(run.table[static_cast<std::size_t>(key)].target, &number, sizeof number);
-    note_setting(run, key, at);
-    key_history& history = run.keys[static_cast<std::size_t>(key)];
-    history.value_at = shifted(at, value);
+    std::memcpy(run.table[static_cast<std::size_t>(plain.key)].target, &number, sizeof number);
+    note_setting(run, plain.key, at);
+    key_history& history = run.keys[static_cast<std::size_t>(plain.key)];
+    history.value_at = shifted(at, plain.value_start);
     history.number_at = history.value_at;
-    history.number = std::string_view(line + value, length);
+    history.number = std::string_view(number_text, length);
     history.skipped = {};
-    history.skipped_at = shifted(at, key_end);
+    history.skipped_at = shifted(at, plain.key_end);
     return true;
 }
 

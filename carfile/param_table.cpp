@@ -145,44 +145,50 @@ namespace {
 constexpr std::size_t KEY_SCAN = (LONGEST_KEY + WORD_BYTES) / WORD_BYTES * WORD_BYTES;
 static_assert(KEY_SCAN > LONGEST_KEY && KEY_SCAN <= LINE_LEN);
 
-} // namespace
-
+// The length of the word a stored line starts with, up to its first byte
+// below '!': white space, a control byte or the line's zero byte. Whole
+// words of the slot are loaded whatever the line's length, as a slot always
+// holds LINE_LEN bytes; whatever stands past the zero byte never counts,
+// since the zero byte itself is below '!'. 0 when the line starts with such
+// a byte, and for some words longer than any key, which name none either way.
 std::size_t leading_word_length(const std::array<char, LINE_LEN>& slot)
 {
-    // The first byte below '!' ends the word: white space, the line's zero
-    // byte, or a control byte. Whole words of the slot are loaded whatever
-    // the line's length, as a slot always holds LINE_LEN bytes; whatever
-    // stands past the zero byte never counts, since the zero byte itself is
-    // below '!'.
     for (std::size_t at = 0; at < KEY_SCAN; at += WORD_BYTES)
         if (std::uint64_t ends = bytes_below(load_word(slot.data() + at), '!'))
             return at + first_flagged(ends);
     return 0;
 }
 
+} // namespace
+
+bool read_plain_line(const std::array<char, LINE_LEN>& slot, plain_line& line)
+{
+    const char* const text = slot.data();
+    std::size_t key_end = leading_word_length(slot);
+    if (key_end == 0 || text[key_end] != ' ')
+        return false;
+    int key = find_key_index(std::string_view(text, key_end));
+    if (key < 0 || CAR_KEYS[static_cast<std::size_t>(key)].type != PARAM_FLOAT)
+        return false;
+    std::size_t value_start = key_end + 1;
+    while (text[value_start] == ' ')
+        ++value_start;
+    line = {key, key_end, value_start};
+    return true;
+}
+
 namespace {
 
-// parse_line the quick way, for a stored line of the commonest shape: it
-// starts with its key, a space follows the key, and the key takes a number.
-// split_line then finds the key at [0, k) and seeks the separating space
-// from k, where it stands; the value follows that run of spaces up to the
-// line's zero byte. So the key's end is found a word at a time, and the
-// number is read without measuring the line first. Every other line goes to
-// parse_line.
+// parse_line the quick way for a plain line: the number is read without
+// measuring the line first, the line's zero byte ending it as any other
+// character would.
 bool parse_stored_line(const param_desc* table, const std::array<char, LINE_LEN>& slot)
 {
-    const char* const line = slot.data();
-    std::size_t key_length = leading_word_length(slot);
-    if (key_length == 0 || line[key_length] != ' ')
-        return parse_line(table, line);
-    int index = find_key_index(std::string_view(line, key_length));
-    if (index < 0 || table[index].type != PARAM_FLOAT)
-        return parse_line(table, line);
-    std::size_t value = key_length + 1;
-    while (line[value] == ' ')
-        ++value;
-    float number = decimal_to_float(line + value);
-    std::memcpy(table[index].target, &number, sizeof number);
+    plain_line plain;
+    if (!read_plain_line(slot, plain))
+        return parse_line(table, slot.data());
+    float number = decimal_to_float(slot.data() + plain.value_start);
+    std::memcpy(table[plain.key].target, &number, sizeof number);
     return true;
 }
 

@@ -51,12 +51,19 @@ bool split_line(std::string_view line, line_split& split);
 // none), or the characters of a tire text kept.
 std::size_t store_value(const param_desc& entry, std::string_view value);
 
-// The length of the word a stored line starts with, found a word of bytes
-// at a time: up to its first byte below '!' (white space, a control byte or
-// the line's zero byte). 0 when the line starts with such a byte, and for some words
-// longer than any key (which name none either way). For the quick
-// paths of the tools, which send every other line the general way.
-std::size_t leading_word_length(const std::array<char, LINE_LEN>& slot);
+// Where a stored line of the commonest shape has its parts: it starts with
+// a key that takes a float, a space follows the key, and the value follows
+// that run of spaces up to the line's zero byte. split_line finds the same
+// key, space and value in such a line; the tools' quick paths take these
+// lines without measuring them first, and every other line the general way.
+struct plain_line {
+    int key;                 // index in CAR_KEYS
+    std::size_t key_end;     // the key is [0, key_end)
+    std::size_t value_start; // past the spaces
+};
+
+// False, with `line` unset, when the stored line is not of that shape.
+bool read_plain_line(const std::array<char, LINE_LEN>& slot, plain_line& line);
 
 // Applies one stored line, a zero-terminated text, split as above. Keys
 // match ignoring ASCII case. False, with nothing stored, when the line has
