@@ -239,7 +239,7 @@ void check_tires(check_run& run)
         } else if (!history.attempted) {
             message_text message;
             message << quote(tire.name) << " is never set: rigsmith needs both tire sizes; add a line such as "
-                    << quote(tire.name, " 225/50 R16");
+                    << quote(tire.name, " ", EXAMPLE_TIRE_SIZE);
             run.report.add(WHOLE_TEXT, severity::error, code_id::missing_tire, message.str());
         }
     }

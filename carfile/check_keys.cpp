@@ -113,7 +113,7 @@ void report_unknown_key(check_report& report, std::string_view word, std::string
                 << quote(word.substr(0, mark), " ", trimmed(from_word.substr(mark + 1)));
     } else if (std::string_view tire = tire_key_of_field(word); !tire.empty()) {
         message << ": the tire's width, aspect ratio and rim are set together by " << quote(tire) << ", as in "
-                << quote(tire, " 225/50 R16");
+                << quote(tire, " ", EXAMPLE_TIRE_SIZE);
     } else if (std::vector<std::string_view> nearest = nearest_keys(word); !nearest.empty()) {
         message << "; did you mean ";
         append_choices(message, nearest);
@@ -126,11 +126,9 @@ void report_no_value(check_report& report, std::string_view key, std::string_vie
 {
     std::string_view value = trimmed(after_key);
     message_text message;
-    message << quote(key);
     if (value.empty())
-        message << " has no value: write a space and the value after the key";
+        message << quote(key) << " has no value: write a space and the value after the key";
     else
-        message << (after_key.front() == '\t' ? " is followed by a tab" : " is followed by white space")
-                << ", but only a space separates key and value: write " << quote(key, " ", value);
+        only_a_space_separates(message, key, after_key) << ": write " << quote(key, " ", value);
     report.add(at, severity::error, code_id::no_value, message.str());
 }

@@ -120,6 +120,12 @@ message_text& message_text::quote_slowly(const quote& q)
     return *this << '\'' << std::string_view(shown) << '\'';
 }
 
+message_text& only_a_space_separates(message_text& message, std::string_view key, std::string_view after_key)
+{
+    return message << quote(key) << (after_key.front() == '\t' ? " is followed by a tab" : " is followed by white space")
+                   << ", but only a space separates key and value";
+}
+
 std::string_view trimmed_end(std::string_view text)
 {
     while (!text.empty() && is_white(text.back()))

@@ -171,6 +171,14 @@ private:
     std::size_t size_ = 0;
 };
 
+// The start of a message about a key followed by white space other than a
+// space, `after_key` being what follows the key: "'KEY' is followed by a
+// tab, but only a space separates key and value".
+message_text& only_a_space_separates(message_text& message, std::string_view key, std::string_view after_key);
+
+// The tire size that messages give as an example.
+inline constexpr std::string_view EXAMPLE_TIRE_SIZE = "225/50 R16";
+
 // `text` without white space at either end, or at its end only.
 std::string_view trimmed(std::string_view text);
 std::string_view trimmed_end(std::string_view text);

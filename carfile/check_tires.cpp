@@ -68,15 +68,14 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
         message_text message;
         text_position where = shifted(at, reading.at);
         if (!tire.skipped.empty()) {
-            message << quote(name) << (tire.skipped.front() == '\t' ? " is followed by a tab" : " is followed by white space")
-                    << ", but only a space separates key and value: rigsmith skips " << quote(tire.skipped)
+            only_a_space_separates(message, name, tire.skipped) << ": rigsmith skips " << quote(tire.skipped)
                     << " and reads the size from " << quote(trimmed_end(text)) << ", which is no size";
             where = tire.skipped_at;
         } else if (trimmed(text).empty()) {
-            message << quote(name) << " has no size: write it as W/A RR, as in " << quote(name, " 225/50 R16");
+            message << quote(name) << " has no size: write it as W/A RR, as in " << quote(name, " ", EXAMPLE_TIRE_SIZE);
         } else {
             message << quote(name) << " size " << quote(trimmed_end(text))
-                    << " does not read as W/A RR (as in 225/50 R16): ";
+                    << " does not read as W/A RR (as in " << EXAMPLE_TIRE_SIZE << "): ";
             append_what_is_wrong(message, text, reading);
             if (reading.at >= text.size() && text.size() == TIRE_TEXT_LEN - 1)
                 message << " (rigsmith keeps only the first 31 characters of a tire size)";

@@ -284,8 +284,7 @@ bool report_skipped(check_report& report, const number_value& line, const readin
     if (!report.wants(code, severity::warning))
         return found_number;
     message_text message;
-    message << quote(read.key.name) << (line.skipped.front() == '\t' ? " is followed by a tab" : " is followed by white space")
-            << ", but only a space separates key and value: rigsmith skips " << quote(line.skipped);
+    only_a_space_separates(message, read.key.name, line.skipped) << ": rigsmith skips " << quote(line.skipped);
     if (found_number)
         message << " and reads the value from " << quote(trimmed(value));
     else
