@@ -71,11 +71,6 @@ struct check_run {
     std::array<std::string, TIRE_KEYS.size()> tire_sizes; // as read, when they read
 };
 
-bool holds_word(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) { return !is_white(c); });
-}
-
 std::string_view key_name(int key) { return CAR_KEYS[static_cast<std::size_t>(key)].name; }
 
 void note_setting(check_run& run, int key, text_position key_at)

@@ -210,14 +210,6 @@ std::size_t read_piece(text_source& source, char* piece, std::size_t& text)
     return length;
 }
 
-bool holds_word(const char* text, std::size_t length)
-{
-    for (std::size_t i = 0; i < length; ++i)
-        if (!is_white(text[i]))
-            return true;
-    return false;
-}
-
 enum class fill_result { complete, too_long, read_failed };
 
 fill_result fill_store(text_source& source, line_store& store)
@@ -241,7 +233,7 @@ fill_result fill_store(text_source& source, line_store& store)
             return fill_result::too_long;
         }
         bool ends_line = piece[read - 1] == '\n';
-        if (holds_word(piece, length)) {
+        if (holds_word(std::string_view(piece, length))) {
             piece[length] = '\0';
             store.origin[static_cast<std::size_t>(store.line_count++)] = at;
         }
