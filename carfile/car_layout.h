@@ -244,7 +244,9 @@ inline constexpr std::array<tire_key, 2> TIRE_KEYS = {{
      "rear tire size W/A RR: width in mm, aspect ratio, rim in inches, as in 245/40 R17"},
 }};
 
-// Longest word the line parser takes as a key, its zero byte included.
+// The bound on a key name's length, its zero byte included: the names are
+// checked against it below. (The line parser itself stops at the longest
+// key there is; see key_lookup.h.)
 inline constexpr std::size_t KEY_LEN = 64;
 inline constexpr std::size_t KEY_COUNT = 104;
 

@@ -1,5 +1,5 @@
-// Text read eight bytes at a time: the few word tricks that the line store
-// and the line parser share.
+// Text read eight bytes at a time: the few word tricks that the line store,
+// the line parser and the display of text share.
 //
 // A word is eight consecutive bytes of text gathered into an integer with
 // the first byte lowest, whatever the host's byte order, so the tricks

@@ -2,9 +2,9 @@
 // the text, or in the source line under which a caret points.
 //
 // Printable ASCII and well-formed UTF-8 sequences stand as they are, one
-// column each; a tab shows as \t, CR as \r, a zero byte as \0, and any other
-// control byte or byte that is no part of well-formed UTF-8 as \xNN, and
-// a byte order mark, which shows nothing, as \ufeff. What is
+// column each; a tab shows as \t, CR as \r, LF as \n, a zero byte as \0,
+// any other control byte or byte that is no part of well-formed UTF-8 as
+// \xNN, and a byte order mark, which shows nothing, as \ufeff. What is
 // shown is then plain text on every console, and valid UTF-8 for JSON.
 #pragma once
 

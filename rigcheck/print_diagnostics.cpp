@@ -115,9 +115,6 @@ void close_room(std::string& out, const char* end) { out.resize(static_cast<std:
 
 char* put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
-// A JSON string: quotes, backslashes and control bytes escaped, UTF-8 kept,
-// and a byte that is no part of UTF-8 (a file name may hold one) as the
-// character of the same number.
 // The bytes that stand in a JSON string as they are.
 constexpr std::array<bool, 256> JSON_PLAIN = [] {
     std::array<bool, 256> plain{};
@@ -126,6 +123,9 @@ constexpr std::array<bool, 256> JSON_PLAIN = [] {
     return plain;
 }();
 
+// A JSON string: quotes, backslashes and control bytes escaped, UTF-8 kept,
+// and a byte that is no part of UTF-8 (a file name may hold one) as the
+// character of the same number.
 void append_json_string(std::string& out, std::string_view text)
 {
     constexpr char HEX[] = "0123456789abcdef";

@@ -21,8 +21,8 @@ constexpr std::int32_t WRITTEN = 0;
 // written; the destination is left empty.
 constexpr std::int32_t NOT_COMPILED = 1;
 // Nothing was compiled and the destination is untouched: the source cannot
-// be opened or read, is too long, is the destination itself, or the
-// destination cannot be opened.
+// be opened or read, is too long, is the destination itself (or whether it
+// is cannot be told), or the destination cannot be opened.
 constexpr std::int32_t NOT_STARTED = -1;
 constexpr std::int32_t USAGE = -2;
 
