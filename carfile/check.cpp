@@ -389,16 +389,20 @@ std::vector<diagnostic> check_definition(std::string_view bytes, const check_opt
     });
 }
 
+const check_code* find_check_code(std::string_view name)
+{
+    auto found = std::find_if(CHECK_CODES.begin(), CHECK_CODES.end(),
+                              [name](const check_code& code) { return code.name == name; });
+    return found == CHECK_CODES.end() ? nullptr : &*found;
+}
+
 bool silence_code(check_options& options, std::string_view code)
 {
-    for (std::size_t i = 0; i < CHECK_CODE_COUNT; ++i)
-        if (CHECK_CODES[i].name == code) {
-            if (CHECK_CODES[i].levels == "error")
-                return false;
-            options.silenced |= std::uint32_t{1} << i;
-            return true;
-        }
-    return false;
+    const check_code* found = find_check_code(code);
+    if (found == nullptr || found->levels == "error")
+        return false;
+    options.silenced |= std::uint32_t{1} << (found - CHECK_CODES.data());
+    return true;
 }
 
 bool about_whole_text(const diagnostic& d)

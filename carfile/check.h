@@ -80,6 +80,9 @@ struct check_options {
 };
 static_assert(CHECK_CODE_COUNT <= 32, "silenced holds a bit per code");
 
+// The entry of CHECK_CODES named `name`; null when none is.
+const check_code* find_check_code(std::string_view name);
+
 // Silences the warnings and notes of `code`. False, with nothing changed,
 // when no code has that name or the code is an error only: errors say that
 // rigsmith fails, and that cannot be silenced.

@@ -95,13 +95,9 @@ int read_arguments(int argc, char** argv, settings& run)
             run.form = arg == "--format=json" ? output_form::json : output_form::text;
         } else if (arg.starts_with("-Wno-")) {
             std::string_view code = arg.substr(5);
-            if (!silence_code(run.check, code)) {
-                bool exists = false;
-                for (const check_code& known : CHECK_CODES)
-                    exists = exists || known.name == code;
-                return usage_error(exists ? std::string(arg) + ": an error cannot be silenced"
-                                          : std::string(arg) + ": no such code");
-            }
+            if (!silence_code(run.check, code))
+                return usage_error(std::string(arg) + (find_check_code(code) != nullptr ? ": an error cannot be silenced"
+                                                                                         : ": no such code"));
         } else {
             return usage_error("unknown option \"" + std::string(arg) + "\"");
         }
