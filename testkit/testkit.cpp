@@ -47,6 +47,15 @@ std::string read_file(const std::filesystem::path& path)
     return bytes;
 }
 
+std::map<std::string, std::string> files_below(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).generic_string()] = read_file(entry.path());
+    return files;
+}
+
 void write_file(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ private:
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// Every regular file below `folder`, by its path relative to it, with its
+// bytes: what a run must leave as it was when it refuses.
+std::map<std::string, std::string> files_below(const std::filesystem::path& folder);
 
 struct run_options {
     // Largest file the program may write, in bytes; 0 for no limit. The

@@ -2,7 +2,6 @@
 // archives made from a seeded generator.
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 
 namespace fs = std::filesystem;
 using testkit::exit_status;
+using testkit::files_below;
 using testkit::read_file;
 using testkit::write_file;
 
@@ -153,16 +153,6 @@ TEST_F(Respatch, AnArchiveThatIsNoFileIsAMismatch)
     EXPECT_EQ(testkit::plain_lines(r.out), MISMATCH);
     EXPECT_EQ(r.err, "");
     EXPECT_FALSE(exists("ui.bak"));
-}
-
-// Every regular file below `folder`, by its path relative to it, with its bytes.
-std::map<std::string, std::string> files_below(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).generic_string()] = read_file(entry.path());
-    return files;
 }
 
 // A link from `link` to `target` (a name in the same folder), or false

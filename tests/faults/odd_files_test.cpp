@@ -1,7 +1,6 @@
 // Odd files where the programs expect plain ones: FIFOs, read-only files
 // and folders (as a user who is not root, for whom permissions hold), and
 // links into another folder.
-#include <map>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 
 namespace fs = std::filesystem;
 using namespace respatch_invariants;
+using testkit::files_below;
 
 namespace {
 
@@ -77,16 +77,6 @@ void give_back(const fs::path& folder)
     for (auto& entry : fs::recursive_directory_iterator(folder))
         if (!entry.is_symlink())
             fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-}
-
-// Every regular file below `folder`, with its bytes.
-std::map<std::string, std::string> files_below(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).generic_string()] = testkit::read_file(entry.path());
-    return files;
 }
 
 void make_fifo(const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0) << path; }
