@@ -123,7 +123,7 @@ endif()
 
 set(work "${scratch}/work")
 file(MAKE_DIRECTORY "${work}")
-foreach(program rigsmith rigdump rigcheck respatch)
+foreach(program IN LISTS programs)
   set(${program} ${launcher} "${root}/${bin}${program}${exe}")
 endforeach()
 

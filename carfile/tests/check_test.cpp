@@ -3,12 +3,12 @@
 #include "check.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "testkit.h"
 
 namespace {
 
@@ -43,10 +43,7 @@ void expect_cases(const std::vector<check_case>& cases)
 
 TEST(CheckDefinition, FindsNothingInGoodTexts)
 {
-    std::ifstream example(EXAMPLES_DIR "/coupe.txt", std::ios::binary);
-    ASSERT_TRUE(example);
-    std::string coupe{std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(found_in(coupe), list{});
+    EXPECT_EQ(found_in(testkit::read_file(EXAMPLES_DIR "/coupe.txt")), list{});
     EXPECT_EQ(found_in(CAR), list{});
     const std::string quirks = "; comment\r\n\r\n  mass 1500 ; kg\r\nMASS\t 1500\r\nmx 1.5d3\r\nmy .5\r\nmz -0\r\n"
                                "width 5.\r\nftire 225/50 R16 91V\r\nrtire\t 245/40R17\r\nnum_gears 6.0\r\n"
