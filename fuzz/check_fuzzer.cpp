@@ -5,6 +5,7 @@
 // when they are plausible and finite.
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "check.h"
 #include "check_oracles.h"
@@ -24,15 +25,12 @@ void check_text(const std::uint8_t* data, std::size_t size)
         __builtin_trap();
     check_options options;
     options.all_notes = size % 2 == 1;
-    bool error = false;
-    bool error_on_line = false;
-    for (const diagnostic& d : check_definition(text, options)) {
-        error = error || d.level == severity::error;
-        error_on_line = error_on_line || (d.level == severity::error && d.line == expected.line);
+    std::vector<diagnostic> found = check_definition(text, options);
+    for (const diagnostic& d : found)
         if (d.line < 1 || d.column < 1)
             __builtin_trap();
-    }
-    if (error != expected.fails || (expected.fails && !error_on_line))
+    testkit::error_verdict errors = testkit::errors_in(found, expected.line);
+    if (errors.any != expected.fails || (expected.fails && !errors.on_line))
         __builtin_trap();
 }
 

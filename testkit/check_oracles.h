@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "car_layout.h"
+#include "check.h"
 #include "key_lookup.h"
 #include "line_store.h"
 #include "param_table.h"
@@ -83,6 +85,24 @@ inline bool plausible_and_finite(const car_record& record)
         if (!(record_float(record, offset) > 0))
             return false;
     return true;
+}
+
+// What the checker says of the same text: whether it reports an error,
+// and one on `line`, the line that rigsmith's message names.
+struct error_verdict {
+    bool any = false;
+    bool on_line = false;
+};
+
+inline error_verdict errors_in(const std::vector<diagnostic>& found, std::int32_t line)
+{
+    error_verdict verdict;
+    for (const diagnostic& d : found)
+        if (d.level == severity::error) {
+            verdict.any = true;
+            verdict.on_line = verdict.on_line || d.line == line;
+        }
+    return verdict;
 }
 
 } // namespace testkit

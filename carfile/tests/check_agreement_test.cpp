@@ -121,17 +121,11 @@ TEST(CheckAgreement, AnErrorExactlyWhenRigsmithFailsAndWhereItSays)
         bool compiles = read_definition_text(text, store) && compile_lines(store, record, sink.get());
         ASSERT_EQ(compiles, !expected.fails) << text;
 
-        std::vector<diagnostic> found = check_definition(text, {});
-        bool error = false;
-        bool error_on_line = false;
-        for (const diagnostic& d : found) {
-            error = error || d.level == severity::error;
-            error_on_line = error_on_line || (d.level == severity::error && d.line == expected.line);
-        }
-        ASSERT_EQ(error, expected.fails) << text;
+        testkit::error_verdict errors = testkit::errors_in(check_definition(text, {}), expected.line);
+        ASSERT_EQ(errors.any, expected.fails) << text;
         if (expected.fails) {
             ++failing;
-            ASSERT_TRUE(error_on_line) << "line " << expected.line << ":\n" << text;
+            ASSERT_TRUE(errors.on_line) << "line " << expected.line << ":\n" << text;
         }
     }
     // Both verdicts are common, or the test would prove little.
