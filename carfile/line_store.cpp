@@ -254,13 +254,18 @@ bool read_definition_lines(std::FILE* in, const char* path, line_store& store, s
     case fill_result::complete:
         return true;
     case fill_result::too_long:
-        std::fprintf(report, "rigsmith: File %s too long (increase MAX_LINES)\n", path);
+        report_too_long(report, path);
         return false;
     case fill_result::read_failed:
         std::fprintf(report, "rigsmith: error reading \"%s\": %s\n", path, std::strerror(source.read_error));
         return false;
     }
     return false;
+}
+
+void report_too_long(std::FILE* report, const char* path)
+{
+    std::fprintf(report, "rigsmith: File %s too long (increase MAX_LINES)\n", path);
 }
 
 bool read_definition_text(std::string_view text, line_store& store)

@@ -44,6 +44,10 @@ struct line_store {
 // its end). `path` is used only in those lines.
 bool read_definition_lines(std::FILE* in, const char* path, line_store& store, std::FILE* report);
 
+// Writes rigsmith's one line for a text with more pieces than the store
+// holds, `path` naming the text, to `report`.
+void report_too_long(std::FILE* report, const char* path);
+
 // The same for a text already in memory, for tools that hold the bytes
 // themselves (the checker, a web page): the same rules, the same store.
 // Returns false when the text has more pieces than the store holds;

@@ -22,22 +22,11 @@ std::string report_stream::text()
 
 bool read_text(std::string_view bytes, const char* name, line_store& store, std::string& report)
 {
-    // fmemopen refuses an empty buffer; an empty text stores no line.
-    if (bytes.empty()) {
-        store.line_count = 0;
+    if (read_definition_text(bytes, store))
         return true;
-    }
-    std::FILE* in = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
     report_stream messages;
-    if (!in || !messages.get()) {
-        if (in)
-            std::fclose(in);
-        report = "out of memory";
-        store.line_count = 0;
-        return false;
-    }
-    bool read = read_definition_lines(in, name, store, messages.get());
-    std::fclose(in);
-    report = messages.text();
-    return read;
+    if (messages.get())
+        report_too_long(messages.get(), name);
+    report = messages.get() ? messages.text() : "out of memory";
+    return false;
 }

@@ -7,9 +7,9 @@
 
 #include "line_store.h"
 
-// Reads `bytes` into `store` exactly as rigsmith reads a file, through a
-// stdio stream over the bytes. False, with rigsmith's message in `report`
-// (`name` standing for the file's path), when the text has too many lines.
+// Reads `bytes` into `store` exactly as rigsmith reads a file. False, with
+// rigsmith's message in `report` (`name` standing for the file's path), when
+// the text has too many lines.
 bool read_text(std::string_view bytes, const char* name, line_store& store, std::string& report);
 
 // A stdio stream that collects what is written to it, for the steps that
