@@ -31,13 +31,15 @@ void apply_lines(const line_store& store, applied_lines& applied)
     param_table table;
     build_param_table(table, applied.record, applied.ftire, applied.rtire);
     for (std::int32_t i = 0; i < store.line_count; ++i) {
-        const char* line = store.line[static_cast<std::size_t>(i)].data();
-        if (!parse_line(table.data(), line))
-            continue;
-        std::string_view text(line);
+        std::string_view text(store.line[static_cast<std::size_t>(i)].data());
         line_split split;
-        split_line(text, split);
-        applied.set[static_cast<std::size_t>(find_key_index(text.substr(split.key_start, split.key_end - split.key_start)))] = true;
+        if (!split_line(text, split))
+            continue;
+        int key = find_key_index(text.substr(split.key_start, split.key_end - split.key_start));
+        if (key < 0)
+            continue;
+        store_value(table[static_cast<std::size_t>(key)], text.substr(split.value_start));
+        applied.set[static_cast<std::size_t>(key)] = true;
     }
 }
 
