@@ -6,8 +6,9 @@
 // the browser tests, which start it on a free port.
 import { createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";
-import { dirname, extname, join, normalize, resolve, sep } from "node:path";
+import { extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
+import { pageDir } from "./build.mjs";
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -55,8 +56,7 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const args = process.argv.slice(2);
   const at = args.indexOf("--port");
   const port = at >= 0 ? Number(args.splice(at, 2)[1]) : 8080;
-  const web = resolve(dirname(fileURLToPath(import.meta.url)), "..");
-  const root = args[0] ?? join(web, "..", "build-web", "page");
+  const root = args[0] ?? pageDir;
   const server = await serve(root, port);
   console.log(`serving ${root} on http://127.0.0.1:${server.address().port}/ (Ctrl-C stops)`);
 }
