@@ -12,29 +12,16 @@ set -euo pipefail
 build=${1:-build}
 rounds=${2:-201}
 seed=${3:-}
-source=$(realpath "$(dirname "$0")/..")
 rigsmith=$(realpath "$build/rigsmith/rigsmith")
 rigcheck=$(realpath "$build/rigcheck/rigcheck")
-example=$source/examples/coupe.txt
+example=$(realpath "$(dirname "$0")/../examples/coupe.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-c++ -std=c++20 -O2 -I"$source/carfile" -o "$work/random_definition" "$source/bench/random_definition.cpp"
-"$work/random_definition" ${seed:+"$seed"} >"$work/random.txt"
-test "$(wc -l <"$work/random.txt")" -eq 256
+source "$(dirname "$0")/common.sh"
+make_definition "$seed" "$work/random.txt"
 
 # Statuses 0 and 1 (rigcheck's "found something") both count as a run.
-cc -O2 -o "$work/runner" "$(dirname "$0")/interleave.c"
-
-# Counted with an empty environment: the C library's start-up walks every
-# variable, so a large environment adds the same instructions to both.
-# rigcheck's status is 1 when it finds something; that is no failure here.
-instructions() {
-    { env -i "$(command -v valgrind)" --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null || true; } |
-        sed -n 's/.*Collected : //p'
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+make_runner
 
 echo "rounds: $rounds, seed: ${seed:-the fixed one}"
 for input in example random; do

@@ -10,18 +10,12 @@ set -euo pipefail
 build=${1:-build}
 rounds=${2:-301}
 seed=${3:-}
-source=$(realpath "$(dirname "$0")/..")
 rigsmith=$(realpath "$build/rigsmith/rigsmith")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
 
-# The benchmark definition (bench/random_definition.h): 256 lines, keys in
-# random order drawn from the key table, values like 1234.5678. Without a
-# seed given, the fixed one: every run and every machine compiles the same
-# text.
-c++ -std=c++20 -O2 -I"$source/carfile" -o "$work/random_definition" "$source/bench/random_definition.cpp"
-"$work/random_definition" ${seed:+"$seed"} >"$work/car.txt"
-test "$(wc -l <"$work/car.txt")" -eq 256
+make_definition "$seed" "$work/car.txt"
 
 cat >"$work/floor.c" <<'C'
 #include <stdio.h>
@@ -39,15 +33,7 @@ int main(int argc, char **argv)
 C
 cc -O2 -static -o "$work/floor" "$work/floor.c"
 
-# Times each run from fork to reaped exit, so no shell start-up is counted.
-cc -O2 -o "$work/runner" "$(dirname "$0")/interleave.c"
-
-# Counted with an empty environment: the C library's start-up walks every
-# variable, so a large environment adds the same instructions to both.
-instructions() {
-    env -i "$(command -v valgrind)" --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 |
-        sed -n 's/.*Collected : //p'
-}
+make_runner
 
 # Wall time depends on what else the machine runs: the load average before
 # and after the timed rounds says how quiet it was.
@@ -66,4 +52,4 @@ if command -v valgrind >/dev/null; then
 fi
 echo "rigsmith median:        ${m_ours} us"
 echo "floor median:           ${m_floor} us"
-awk -v a="$m_ours" -v b="$m_floor" 'BEGIN { printf "ratio:                  %.3f (rigsmith / floor)\n", a / b }'
+echo "ratio:                  $(ratio "$m_ours" "$m_floor" 3) (rigsmith / floor)"
