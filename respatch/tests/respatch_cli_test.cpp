@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "respatch_oracle.h"
 #include "testkit.h"
 
 namespace fs = std::filesystem;
@@ -17,10 +18,10 @@ using testkit::write_file;
 
 namespace {
 
-constexpr std::size_t ARCHIVE_SIZE = 7'109'034;
-constexpr std::size_t PATCHED_SIZE = 7'176'994;
-constexpr std::size_t PATCH_USED = 117'708;
-const std::string MISMATCH = "filesize mismatch, aborted!\n";
+using testkit::ARCHIVE_SIZE;
+using testkit::MISMATCH;
+using testkit::PATCH_USED;
+using testkit::PATCHED_SIZE;
 
 const std::string& archive()
 {
@@ -30,14 +31,8 @@ const std::string& archive()
 
 std::string patch_file(std::size_t size) { return testkit::seeded_bytes(size, 2); }
 
-// The patched archive, from what the patch does to the unpatched one: each
-// replaced stretch by its patch bytes, each kept stretch carried over.
-std::string expected_patched(const std::string& patch)
-{
-    const std::string& a = archive();
-    return patch.substr(0, 3'512) + a.substr(3'476, 6'927'994) + patch.substr(3'512, 59'440) +
-           a.substr(6'933'982, 131'292) + patch.substr(62'952, 10'996) + patch.substr(73'948, 43'760);
-}
+// What `patch` makes of the seeded archive.
+std::string expected_patched(const std::string& patch) { return testkit::expected_patched(archive(), patch); }
 
 class Respatch : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@ namespace respatch_invariants {
 
 namespace {
 
-const std::string MISMATCH = "filesize mismatch, aborted!\n";
+using testkit::MISMATCH;
 
 // What a message says of "ui.res".
 enum class archive_after {
@@ -133,9 +133,7 @@ const std::string& patch()
 
 const std::string& patched()
 {
-    static const std::string bytes = patch().substr(0, 3'512) + original().substr(3'476, 6'927'994) +
-                                     patch().substr(3'512, 59'440) + original().substr(6'933'982, 131'292) +
-                                     patch().substr(62'952, 10'996) + patch().substr(73'948, 43'760);
+    static const std::string bytes = testkit::expected_patched(original(), patch());
     return bytes;
 }
 

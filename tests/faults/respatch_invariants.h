@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "respatch_oracle.h"
 #include "testkit.h"
 
 namespace respatch_invariants {
 
-constexpr std::size_t ARCHIVE_SIZE = 7'109'034;
-constexpr std::size_t PATCHED_SIZE = 7'176'994;
-constexpr std::size_t PATCH_USED = 117'708;
+using testkit::ARCHIVE_SIZE;
+using testkit::PATCH_USED;
+using testkit::PATCHED_SIZE;
 
 // The inputs of every test folder, and what a patch makes of them.
 const std::string& original();
