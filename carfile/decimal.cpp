@@ -318,6 +318,30 @@ double matched_to_double(std::string_view text, std::size_t& length)
 
 } // namespace
 
+namespace {
+
+// The text from `text` up to `end`.
+std::string_view text_until(const char* text, const char* end)
+{
+    return std::string_view(text, static_cast<std::size_t>(end - text));
+}
+std::string_view text_until(const char* text, zero_byte_end) { return text; }
+
+// A float key's value, from any of the texts the functions below take: a
+// plain decimal's double is at most 2^53, well inside the float range, and
+// needs no care in narrowing; anything else does.
+template <bool TELL_LENGTH, class End> float to_float(const char* text, End end, std::size_t& length)
+{
+    double value;
+    if (plain_decimal<TELL_LENGTH>(text, end, value, length))
+        return static_cast<float>(value);
+    return nearest_float(matched_to_double(text_until(text, end), length));
+}
+
+const char* end_of(std::string_view text) { return text.data() + text.size(); }
+
+} // namespace
+
 double decimal_to_double(std::string_view text)
 {
     double value;
@@ -329,38 +353,22 @@ double decimal_to_double(std::string_view text)
 
 float decimal_to_float(std::string_view text, std::size_t& length)
 {
-    // A plain decimal's double is at most 2^53, well inside the float range.
-    double value;
-    if (plain_decimal<true>(text, value, length))
-        return static_cast<float>(value);
-    return nearest_float(matched_to_double(text, length));
+    return to_float<true>(text.data(), end_of(text), length);
 }
 
 float decimal_to_float(std::string_view text)
 {
-    double value;
     std::size_t length;
-    if (plain_decimal<false>(text, value, length))
-        return static_cast<float>(value);
-    return nearest_float(matched_to_double(text, length));
+    return to_float<false>(text.data(), end_of(text), length);
 }
 
 float decimal_to_float(const char* text)
 {
-    double value;
     std::size_t length;
-    if (plain_decimal<false>(text, zero_byte_end{}, value, length))
-        return static_cast<float>(value);
-    return nearest_float(matched_to_double(text, length));
+    return to_float<false>(text, zero_byte_end{}, length);
 }
 
-float decimal_to_float(const char* text, std::size_t& length)
-{
-    double value;
-    if (plain_decimal<true>(text, zero_byte_end{}, value, length))
-        return static_cast<float>(value);
-    return nearest_float(matched_to_double(text, length));
-}
+float decimal_to_float(const char* text, std::size_t& length) { return to_float<true>(text, zero_byte_end{}, length); }
 
 std::size_t decimal_length(std::string_view text)
 {
