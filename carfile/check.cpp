@@ -38,6 +38,9 @@ struct key_history {
     text_position skipped_at;
 };
 
+// The messages and the code summaries name the store's limits in words.
+static_assert(MAX_LINES == 256 && LINE_LEN == 256 && TIRE_TEXT_LEN == 32);
+
 constexpr int MASS = find_key_index("mass");
 constexpr int NUM_GEARS = find_key_index("num_gears");
 constexpr int WEIGHT_DISTRIBUTION = find_key_index("weight_distribution");
