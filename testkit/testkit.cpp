@@ -90,6 +90,16 @@ std::string default_car_file()
     return bytes;
 }
 
+std::vector<golden_car> golden_cars()
+{
+    const std::filesystem::path cars(CAR_GOLDEN_DIR);
+    return {
+        {std::filesystem::path(EXAMPLES_DIR) / "coupe.txt", cars / "coupe.cf"},
+        {cars / "coupe-crlf.txt", cars / "coupe.cf"},
+        {cars / "edges.txt", cars / "edges.cf"},
+    };
+}
+
 std::string seeded_bytes(std::size_t size, std::uint64_t seed)
 {
     // splitmix64: good enough to make every offset of a file distinct.

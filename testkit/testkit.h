@@ -87,6 +87,16 @@ std::filesystem::path program(const std::string& name, const char* built);
 extern const std::string CAR_FILE_HEADER;
 std::string default_car_file();
 
+// The committed car files, each with a text it is compiled from (CR LF and
+// 0x1A, number and key quirks, long and cut values, bytes from 128 and a
+// zero byte): every build, on every system, in process and end to end, must
+// turn each text into exactly its car file.
+struct golden_car {
+    std::filesystem::path text;
+    std::filesystem::path car;
+};
+std::vector<golden_car> golden_cars();
+
 // Seeded, fast, reproducible bytes for large test inputs.
 std::string seeded_bytes(std::size_t size, std::uint64_t seed);
 

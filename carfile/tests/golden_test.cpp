@@ -40,13 +40,7 @@ std::string compiled(const fs::path& path)
 
 TEST(Golden, TextsCompileToTheCommittedCarFiles)
 {
-    const fs::path cars(CAR_GOLDEN_DIR);
-    const std::pair<fs::path, fs::path> cases[] = {
-        {fs::path(EXAMPLES_DIR) / "coupe.txt", cars / "coupe.cf"},
-        {cars / "coupe-crlf.txt", cars / "coupe.cf"},
-        {cars / "edges.txt", cars / "edges.cf"},
-    };
-    for (const auto& [text, car] : cases)
+    for (const auto& [text, car] : testkit::golden_cars())
         EXPECT_TRUE(compiled(text) == testkit::read_file(car)) << text;
 }
 

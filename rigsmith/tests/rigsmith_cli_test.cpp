@@ -108,16 +108,7 @@ TEST_F(Rigsmith, CompilesTheBundledExample)
 
 TEST_F(Rigsmith, CompilesToTheCommittedBytesOnEverySystem)
 {
-    // Car files made once and kept: every build, on every system, must
-    // make exactly these bytes from these texts (CR LF and 0x1A, number and
-    // key quirks, long and cut values, bytes from 128 and a zero byte).
-    const fs::path golden(GOLDEN_DIR);
-    const std::pair<fs::path, fs::path> cases[] = {
-        {fs::path(EXAMPLES_DIR) / "coupe.txt", golden / "coupe.cf"},
-        {golden / "coupe-crlf.txt", golden / "coupe.cf"},
-        {golden / "edges.txt", golden / "edges.cf"},
-    };
-    for (const auto& [text, car] : cases) {
+    for (const auto& [text, car] : testkit::golden_cars()) {
         fs::copy_file(text, dir / "car.txt", fs::copy_options::overwrite_existing);
         auto r = run({"car.txt", "car.cf"});
         EXPECT_EQ(r.status, 0) << text;
