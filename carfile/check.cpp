@@ -110,7 +110,7 @@ void report_duplicates(check_run& run)
         if (history.settings > 2)
             message << " (" << history.settings << " times in all)";
         message << ": rigsmith keeps only this last value; it was first set on line " << history.first_key_at.line;
-        run.report.add(history.last_key_at, severity::warning, code_id::duplicate_key, message.str(),
+        run.report.add(history.last_key_at, severity::warning, code_id::duplicate_key, message.take(),
                        static_cast<int>(key));
         run.report.add_note(history.first_key_at, code_id::duplicate_key, "first set here", static_cast<int>(key));
     }
@@ -125,7 +125,7 @@ void report_indented(check_report& report, int key, std::string_view value, text
     message << "the line is indented by more spaces than " << quote(key_name(key))
             << " has characters, so rigsmith reads the " << (tire ? "size" : "value") << " from " << quote(trimmed(value))
             << (tire ? "" : " and stores 0") << ": indent with a tab, or not at all";
-    report.add(at, severity::warning, code_id::indented_key, message.str(), key);
+    report.add(at, severity::warning, code_id::indented_key, message.take(), key);
 }
 
 // One stored line (`text`, starting at `at`), applied and checked.
@@ -238,7 +238,7 @@ void check_tires(check_run& run)
             message_text message;
             message << quote(tire.name) << " is never set: rigsmith needs both tire sizes; add a line such as "
                     << quote(tire.name, " ", EXAMPLE_TIRE_SIZE);
-            run.report.add(WHOLE_TEXT, severity::error, code_id::missing_tire, message.str());
+            run.report.add(WHOLE_TEXT, severity::error, code_id::missing_tire, message.take());
         }
     }
 }
@@ -252,7 +252,7 @@ std::string stored_text(const check_run& run, int key)
     if (car.type == PARAM_STRING)
         return run.tire_sizes[car.target == key_target::front_tire_text ? 0 : 1];
     if (car.type == PARAM_INT)
-        return (message_text() << static_cast<std::int32_t>(record_word(run.record, car.offset))).str();
+        return (message_text() << static_cast<std::int32_t>(record_word(run.record, car.offset))).take();
     float value = record_float(run.record, car.offset);
     std::string_view written = run.keys[static_cast<std::size_t>(key)].number;
     if (std::isinf(value))
@@ -274,11 +274,11 @@ message_text& value_is(message_text& message, const check_run& run, int key)
     return message << quote(key_name(key)) << (set ? " is " : " is never set, so it is ") << stored_text(run, key);
 }
 
-void report_implausible(check_run& run, int key, const message_text& message)
+void report_implausible(check_run& run, int key, message_text& message)
 {
     const key_history& history = run.keys[static_cast<std::size_t>(key)];
     run.report.add(history.settings > 0 ? history.number_at : WHOLE_TEXT, severity::warning, code_id::implausible,
-                   message.str(), key);
+                   message.take(), key);
 }
 
 // Values no working car has. Kept short and certain: a matter of taste is
@@ -340,7 +340,7 @@ void note_unset_keys(check_run& run)
             continue; // a tire size never set is an error of its own
         message_text message;
         message << quote(CAR_KEYS[key].name) << " is never set, so rigsmith stores its default";
-        run.report.add(WHOLE_TEXT, severity::note, code_id::unset_key, message.str(), static_cast<int>(key));
+        run.report.add(WHOLE_TEXT, severity::note, code_id::unset_key, message.take(), static_cast<int>(key));
     }
 }
 

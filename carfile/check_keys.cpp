@@ -119,7 +119,7 @@ void report_unknown_key(check_report& report, std::string_view word, std::string
         append_choices(message, nearest);
         message << '?';
     }
-    report.add(at, severity::error, code_id::unknown_key, message.str());
+    report.add(at, severity::error, code_id::unknown_key, message.take());
 }
 
 void report_no_value(check_report& report, std::string_view key, std::string_view after_key, text_position at)
@@ -130,5 +130,5 @@ void report_no_value(check_report& report, std::string_view key, std::string_vie
         message << quote(key) << " has no value: write a space and the value after the key";
     else
         only_a_space_separates(message, key, after_key) << ": write " << quote(key, " ", value);
-    report.add(at, severity::error, code_id::no_value, message.str());
+    report.add(at, severity::error, code_id::no_value, message.take());
 }

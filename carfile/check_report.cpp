@@ -110,14 +110,20 @@ message_text& message_text::operator<<(const quote& q)
     return *this << '\'' << q.parts[0] << q.parts[1] << q.parts[2] << '\'';
 }
 
+message_text& message_text::operator<<(const shown& text)
+{
+    if (text.text.size() <= QUOTE_WIDTH && shows_as_it_is(text.text))
+        return *this << text.text;
+    append_visible(text_, text.text, QUOTE_WIDTH);
+    return *this;
+}
+
 message_text& message_text::quote_slowly(const quote& q)
 {
     std::string whole;
     for (std::string_view part : q.parts)
         whole.append(part);
-    std::string shown;
-    append_visible(shown, whole, QUOTE_WIDTH);
-    return *this << '\'' << std::string_view(shown) << '\'';
+    return *this << '\'' << shown{whole} << '\'';
 }
 
 message_text& only_a_space_separates(message_text& message, std::string_view key, std::string_view after_key)

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check.h"
@@ -144,16 +145,22 @@ struct quote {
     std::string_view parts[3];
 };
 
-// A message, put together in a fixed buffer: messages are many when a text
-// has many problems, and each then costs one allocation, for its string.
+// The user's text in a message without quotes, made visible and cut short
+// as a quote is: where quotes would stand in the way (a comment to write).
+struct shown {
+    std::string_view text;
+};
+
+// A message, put together piece by piece. Room for a usual message is made
+// at once, so that each costs one allocation, the one its diagnostic keeps;
+// a longer one still grows whole, never cut short.
 class message_text {
 public:
+    message_text() { text_.reserve(384); }
+
     message_text& operator<<(std::string_view words)
     {
-        std::size_t room = buffer_.size() - size_;
-        std::size_t take = words.size() < room ? words.size() : room;
-        words.copy(buffer_.data() + size_, take);
-        size_ += take;
+        text_.append(words);
         return *this;
     }
     message_text& operator<<(char c) { return *this << std::string_view(&c, 1); }
@@ -161,14 +168,15 @@ public:
     message_text& operator<<(std::int64_t number);
     message_text& operator<<(std::int32_t number) { return *this << static_cast<std::int64_t>(number); }
     message_text& operator<<(const quote& q);
+    message_text& operator<<(const shown& text);
 
-    std::string str() const { return std::string(buffer_.data(), size_); }
+    // The message, handed over: this one is left empty.
+    std::string take() { return std::move(text_); }
 
 private:
     message_text& quote_slowly(const quote& q);
 
-    std::array<char, 384> buffer_;
-    std::size_t size_ = 0;
+    std::string text_;
 };
 
 // The start of a message about a key followed by white space other than a

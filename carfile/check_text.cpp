@@ -77,7 +77,7 @@ void check_hidden_text(check_report& report, std::string_view bytes)
         if (before.find(';') == std::string_view::npos && holds_text(lost)) {
             message_text message;
             message << "a zero byte ends the line for rigsmith: it never reads " << quote(lost);
-            report.add(at, severity::warning, code_id::text_ignored, message.str());
+            report.add(at, severity::warning, code_id::text_ignored, message.take());
         }
         zero = text.find('\0', piece_end);
     }

@@ -80,7 +80,7 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
             if (reading.at >= text.size() && text.size() == TIRE_TEXT_LEN - 1)
                 message << " (rigsmith keeps only the first 31 characters of a tire size)";
         }
-        report.add(where, severity::error, code_id::bad_tire, message.str());
+        report.add(where, severity::error, code_id::bad_tire, message.take());
         return {};
     }
     for (std::size_t part = 0; part < 3; ++part) {
@@ -94,7 +94,7 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
                 << (infinite ? " is beyond the range of a float: rigsmith stores infinity"
                              : " is not greater than 0, which no tire can have");
         report.add(shifted(at, reading.start[part]), severity::warning,
-                   infinite ? code_id::out_of_range : code_id::implausible, message.str(), key);
+                   infinite ? code_id::out_of_range : code_id::implausible, message.take(), key);
     }
     return std::string(text.substr(reading.start[0], reading.end[2] - reading.start[0]));
 }

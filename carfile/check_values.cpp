@@ -86,7 +86,7 @@ void report_not_a_number(check_report& report, const reading& read, std::string_
     message_text message;
     if (shown.empty()) {
         message << quote(read.key.name) << " has no value after the space: rigsmith stores 0";
-        report.add(at, severity::warning, code_id::not_a_number, message.str(), read.index);
+        report.add(at, severity::warning, code_id::not_a_number, message.take(), read.index);
         return;
     }
     message << quote(shown) << " is not a number, so rigsmith stores 0";
@@ -106,7 +106,7 @@ void report_not_a_number(check_report& report, const reading& read, std::string_
                 << quote(with_digits_for_lookalikes(token));
     else if (starts_with_ignoring_case(shown, "inf") || starts_with_ignoring_case(shown, "nan"))
         message << " (it has no words for infinity or not-a-number)";
-    report.add(at, severity::warning, code_id::not_a_number, message.str(), read.index);
+    report.add(at, severity::warning, code_id::not_a_number, message.take(), read.index);
 }
 
 // Whether the digits before the exponent of a matched number hold more
@@ -134,7 +134,7 @@ void check_float_range(check_report& report, const reading& read, float stored, 
         return;
     message_text message;
     message << quote(read.number) << what;
-    report.add(at, severity::warning, code_id::out_of_range, message.str(), read.index);
+    report.add(at, severity::warning, code_id::out_of_range, message.take(), read.index);
 }
 
 void check_integer(check_report& report, const reading& read, std::string_view value, std::size_t integer_end,
@@ -156,7 +156,7 @@ void check_integer(check_report& report, const reading& read, std::string_view v
         message << " (it reads no exponent)";
     else
         message << " (a number beyond 32 bits wraps around)";
-    report.add(at, severity::warning, code_id::integer_value, message.str(), read.index);
+    report.add(at, severity::warning, code_id::integer_value, message.take(), read.index);
 }
 
 // Whether every group after the number is a comma and three digits.
@@ -219,12 +219,12 @@ void report_glued(check_report& report, const reading& read, std::string_view re
     } else if (is_letter(c) || c == '%' || static_cast<unsigned char>(c) >= 0x80) {
         message << "the unit " << quote(token) << " is glued to the number: rigsmith stores " << read
                 << " and converts no units; write the number alone (a comment can name the unit: " << read.number
-                << " ; " << token << ')';
+                << " ; " << shown{token} << ')';
     } else {
         message << "rigsmith reads the number up to " << quote(token) << " and stores " << read
                 << "; the rest of the value is ignored";
     }
-    report.add(at, severity::warning, code_id::trailing_text, message.str(), read.index);
+    report.add(at, severity::warning, code_id::trailing_text, message.take(), read.index);
 }
 
 // Text after the number and white space: 1 500, a second key, a unit.
@@ -253,7 +253,7 @@ void report_after_space(check_report& report, const reading& read, std::string_v
                                                        : " after the number is ignored: rigsmith stores ")
                 << read << " and converts no units";
     }
-    report.add(at, level, code_id::trailing_text, message.str(), read.index);
+    report.add(at, level, code_id::trailing_text, message.take(), read.index);
 }
 
 void check_trailing(check_report& report, const reading& read, std::string_view value, std::size_t end,
@@ -289,7 +289,7 @@ bool report_skipped(check_report& report, const number_value& line, const readin
         message << " and reads the value from " << quote(trimmed(value));
     else
         message << ", finds no number after the space and stores 0";
-    report.add(line.skipped_at, severity::warning, code, message.str(), line.key);
+    report.add(line.skipped_at, severity::warning, code, message.take(), line.key);
     return found_number;
 }
 

@@ -167,6 +167,15 @@ TEST(CheckDefinition, KnowsAsMuchOfPlainLinesAsOfAnyOther)
     EXPECT_EQ(found[2].message, "'mass' is -1.25e2: no car has a mass of 0 or less");
 }
 
+// `count` faces, four bytes each in UTF-8.
+std::string faces(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "\xF0\x9F\x98\x80";
+    return text;
+}
+
 TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
 {
     const struct {
@@ -195,6 +204,14 @@ TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
         {"redline 15OO\n", "'15OO' has the letter 'O' where a digit belongs: rigsmith stores 15; write 1500"},
         {"fuel_capacity 62l\n", "the unit 'l' is glued to the number: rigsmith stores 62 and converts no units; "
                                  "write the number alone (a comment can name the unit: 62 ; l)"},
+        // The user's bytes are shown, never passed to the console as they are.
+        {"mx 1500\xB0\x1B[31mred\n", "the unit '\\xb0\\x1b[31mred' is glued to the number: rigsmith stores 1500 "
+                                     "and converts no units; write the number alone (a comment can name the unit: "
+                                     "1500 ; \\xb0\\x1b[31mred)"},
+        // A message with long quotes is long, not cut short.
+        {"mx 1500" + faces(50) + "\n", "the unit '" + faces(37) + "...' is glued to the number: rigsmith stores 1500 "
+                                       "and converts no units; write the number alone (a comment can name the unit: "
+                                       "1500 ; " + faces(37) + "...)"},
     };
     for (const auto& c : cases) {
         std::vector<diagnostic> found = check_definition(CAR + c.line, {});
