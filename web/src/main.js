@@ -88,9 +88,9 @@ async function start() {
   const editor = createEditor({
     parent: $("#editor"),
     label: "Car definition text",
-    // The text is analysed with LF line ends whatever it is saved with:
-    // the tools read CR LF as LF, so both give the same car and places.
-    analyse: (text) => engine.viewDefinition(textName, encodeDefinition(text, { ...textFormat, crlf: false })),
+    // The bytes analysed are the bytes "Save text" writes: what the tools
+    // would read from the saved file.
+    analyse: (text) => engine.viewDefinition(textName, encodeDefinition(text, textFormat)),
     offsetOfColumn: (lineText, column) => offsetOfColumn(lineText, column, textFormat),
     onAnalysed(result) {
       analysis = result;

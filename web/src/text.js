@@ -1,10 +1,11 @@
 // Definition texts between the bytes of a file and the editor's text.
 //
 // The editor holds lines ended by LF alone. A CR LF pair reads exactly as
-// an LF in every tool, so a file with CR LF ends is shown with LF and saved
-// with CR LF again; a lone CR, which ends no line, stays in the text as a
-// character. Bytes that are no UTF-8 (an old "ANSI" file) are taken one
-// byte a character, and saved the same way, so that no byte changes.
+// an LF in every tool, so a file whose every line ends in CR LF is shown
+// with LF and saved with CR LF again; in a file that mixes the two, and for
+// a lone CR, which ends no line, the CR stays in the text as a character.
+// Bytes that are no UTF-8 (an old "ANSI" file) are taken one byte a
+// character, and saved the same way, so that no byte changes.
 
 const strictUtf8 = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true });
 const encoder = new TextEncoder();
@@ -26,10 +27,8 @@ export function decodeDefinition(bytes) {
   }
   const pairs = text.split("\r\n").length - 1;
   const feeds = text.split("\n").length - 1;
-  return {
-    text: text.replaceAll("\r\n", "\n"),
-    format: { crlf: pairs > 0 && pairs * 2 >= feeds, singleByte },
-  };
+  const crlf = pairs > 0 && pairs === feeds;
+  return { text: crlf ? text.replaceAll("\r\n", "\n") : text, format: { crlf, singleByte } };
 }
 
 export const NEW_TEXT_FORMAT = { crlf: false, singleByte: false };

@@ -11,6 +11,8 @@ test("a text opened and saved keeps every byte", () => {
     { name: "LF", file: bytes("mass 1500\nrtire 245/40 R17\n"), text: "mass 1500\nrtire 245/40 R17\n" },
     { name: "CR LF", file: bytes("mass 1500\r\nredline 7000\r\n"), text: "mass 1500\nredline 7000\n" },
     { name: "a lone CR is a character", file: bytes("mass 1500\rredline 7000\n"), text: "mass 1500\rredline 7000\n" },
+    { name: "CR LF and LF mixed", file: bytes("mass 1500\r\nredline 7000\n"), text: "mass 1500\r\nredline 7000\n" },
+    { name: "a CR before CR LF", file: bytes("mass 1500\r\r\nredline 7000\r\n"), text: "mass 1500\r\nredline 7000\n" },
     { name: "byte order mark", file: bytes([0xef, 0xbb, 0xbf], "mass 1500\n"), text: "\ufeffmass 1500\n" },
     { name: "UTF-8 comment", file: bytes("mass 1500 ; ", [0xc2, 0xb5], "\n"), text: "mass 1500 ; µ\n" },
     { name: "no UTF-8: one byte a character", file: bytes("mass 1500 ; caf", [0xe9], "\r\n", [0x1a, 0]),
