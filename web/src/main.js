@@ -110,7 +110,13 @@ async function start() {
       editor.setText(text);
   }
 
-  async function openFile(file) {
+  // A file picked or dropped: a car file becomes its text, any other file
+  // is a text. A file that cannot be read is said so, like a refusal.
+  function openFile(file) {
+    readAndOpen(file).catch((error) => say(`${file.name} could not be opened: ${error}`, true));
+  }
+
+  async function readAndOpen(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
     if (/\.cf$/i.test(file.name)) {
       const opened = engine.openCarFile(file.name, bytes);
