@@ -52,6 +52,14 @@ function thirdPartyLicences(metafile) {
     text += `\n==== ${name} ${version} ====\n\n`;
     text += licence ? readFileSync(join(folder, licence), "utf8") : "(no licence file in the package)\n";
   }
+  // The emscripten runtime and the C and C++ libraries compiled into
+  // the WebAssembly inside workshop.js: their notices as the system's
+  // emscripten carries them.
+  const emscripten = "/usr/share/doc/emscripten/copyright";
+  text += "\n==== emscripten: its runtime, and the C and C++ libraries in the WebAssembly ====\n\n";
+  text += existsSync(emscripten)
+    ? readFileSync(emscripten, "utf8")
+    : "(see the LICENSE files of the emscripten that built the page)\n";
   return text;
 }
 
