@@ -19,7 +19,7 @@ namespace {
 // The exit statuses, as callers and scripts know them.
 constexpr int CLEAN = 0;    // no file has an error or a warning (notes do not count)
 constexpr int PROBLEMS = 1; // some file has one
-constexpr int TROUBLE = 2;  // a usage error, or a file that cannot be read
+constexpr int TROUBLE = 2;  // a usage error, a file that cannot be read, output that cannot be written
 
 constexpr const char* STDIN_NAME = "<stdin>";
 
@@ -32,7 +32,7 @@ struct settings {
     std::vector<const char*> files;
 };
 
-void print_help()
+std::string help_text()
 {
     std::string help =
         "Usage: rigcheck [options] FILE...\n"
@@ -49,8 +49,8 @@ void print_help()
         "  --version       the version\n"
         "  --              every argument after it is a file\n"
         "\n"
-        "Exit status: 0 when no file has an error or a warning, 1 when one has, 2 for a usage error\n"
-        "or a file that cannot be read. An error is what makes rigsmith fail.\n"
+        "Exit status: 0 when no file has an error or a warning, 1 when one has, 2 for a usage error,\n"
+        "a file that cannot be read or output that cannot be written. An error is what makes rigsmith fail.\n"
         "\n"
         "Codes:\n";
     for (const check_code& code : CHECK_CODES) {
@@ -60,7 +60,20 @@ void print_help()
         line.resize(34, ' ');
         help += line + std::string(code.summary) + "\n";
     }
-    std::fputs(help.c_str(), stdout);
+    return help;
+}
+
+// Prints help or version text: status 0, or 2 with one line on standard
+// error when it cannot be written.
+int print_info(const std::string& text)
+{
+    errno = 0;
+    std::fputs(text.c_str(), stdout);
+    if (!console_ok()) {
+        std::fprintf(stderr, "rigcheck: error writing to standard output: %s\n", std::strerror(failure_errno()));
+        return TROUBLE;
+    }
+    return CLEAN;
 }
 
 // One line on standard error for a usage error; the run then checks nothing.
@@ -82,11 +95,9 @@ int read_arguments(int argc, char** argv, settings& run)
         } else if (arg == "--") {
             options_end = true;
         } else if (arg == "--help" || arg == "-h") {
-            print_help();
-            return console_ok() ? CLEAN : TROUBLE;
+            return print_info(help_text());
         } else if (arg == "--version") {
-            std::fputs("rigcheck (carmod-tools) " CARMOD_VERSION "\n", stdout);
-            return console_ok() ? CLEAN : TROUBLE;
+            return print_info("rigcheck (carmod-tools) " CARMOD_VERSION "\n");
         } else if (arg == "-q" || arg == "--quiet") {
             run.quiet = true;
         } else if (arg == "--all-notes") {
@@ -129,9 +140,11 @@ bool read_file(const char* path, std::string& bytes)
     } else if (file_handle in(std::fopen(path, "rb")); !in || !read_all(in.get(), bytes)) {
         reason = failure_errno(); // before the close, which may set errno again
     }
-    if (reason != 0)
+    if (reason != 0) {
         std::fprintf(stderr, "rigcheck: cannot read \"%s\": %s\n", path, std::strerror(reason));
-    return reason == 0;
+        return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -335,7 +335,9 @@ TEST_F(Rigcheck, AReportThatCannotBeWrittenIsAFailure)
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
     }
-    EXPECT_EQ(rigcheck({"--help"}, full).status, 2);
+    auto help = rigcheck({"--help"}, full);
+    EXPECT_EQ(help.status, 2);
+    EXPECT_EQ(help.err, "rigcheck: error writing to standard output: No space left on device\n");
 }
 
 } // namespace
