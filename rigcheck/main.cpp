@@ -23,6 +23,11 @@ constexpr int TROUBLE = 2;  // a usage error, a file that cannot be read, output
 
 constexpr const char* STDIN_NAME = "<stdin>";
 
+// The most a file may hold: far beyond any definition (rigsmith reads at
+// most 256 lines of 255 characters), and a bound on what a stream without
+// end, such as /dev/zero, can take of memory before it is refused.
+constexpr std::size_t MAX_TEXT_BYTES = std::size_t{16} << 20;
+
 enum class output_form { text, json };
 
 struct settings {
@@ -118,12 +123,13 @@ int read_arguments(int argc, char** argv, settings& run)
     return -1;
 }
 
-// Reads all of `in` into `bytes`; false, with errno set, when reading fails.
+// Reads all of `in` into `bytes`, but no more than a block past
+// MAX_TEXT_BYTES; false, with errno set, when reading fails.
 bool read_all(std::FILE* in, std::string& bytes)
 {
     char block[1 << 16];
     errno = 0;
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) != 0;)
+    for (std::size_t got; bytes.size() <= MAX_TEXT_BYTES && (got = std::fread(block, 1, sizeof block, in)) != 0;)
         bytes.append(block, got);
     return !std::ferror(in);
 }
@@ -142,6 +148,10 @@ bool read_file(const char* path, std::string& bytes)
     }
     if (reason != 0) {
         std::fprintf(stderr, "rigcheck: cannot read \"%s\": %s\n", path, std::strerror(reason));
+        return false;
+    }
+    if (bytes.size() > MAX_TEXT_BYTES) {
+        std::fprintf(stderr, "rigcheck: \"%s\" is too large for a definition text (more than 16 MiB)\n", path);
         return false;
     }
     return true;

@@ -225,6 +225,13 @@ TEST_F(Rigcheck, ChecksSeveralFilesAndStandardInputInOneRun)
                      "(the decimal point is a full stop) [trailing-text]\n");
     EXPECT_EQ(r.err, "rigcheck: cannot read \"missing.txt\": No such file or directory\n");
     EXPECT_EQ(rigcheck({"good.txt", "good.txt"}).status, 0);
+    // Far more than any definition, as a stream without end would be: read
+    // no further, and refused like a file that cannot be read.
+    write("huge.txt", std::string((std::size_t{16} << 20) + 1, ' '));
+    auto huge = rigcheck({"-q", "huge.txt", "bad.txt"});
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_EQ(huge.out, "bad.txt:6:1: error: 'redlin' is not a key; did you mean 'redline'? [unknown-key]\n");
+    EXPECT_EQ(huge.err, "rigcheck: \"huge.txt\" is too large for a definition text (more than 16 MiB)\n");
 }
 
 TEST_F(Rigcheck, WritesJsonLinesForScripts)
