@@ -2,10 +2,10 @@
 #include "print_diagnostics.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
 
+#include "check_json.h"
 #include "visible_text.h"
 
 namespace {
@@ -13,14 +13,6 @@ namespace {
 // Widest source line shown: wider ones show a stretch around the caret.
 constexpr std::size_t SOURCE_WIDTH = 120;
 constexpr std::string_view ELLIPSIS = "...";
-
-void append_number(std::string& out, std::int64_t value)
-{
-    char digits[24];
-    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    (void)error;
-    out.append(digits, end);
-}
 
 // Where each line of a text starts, found once for all its diagnostics.
 std::vector<std::size_t> line_starts(std::string_view bytes)
@@ -115,48 +107,6 @@ void close_room(std::string& out, const char* end) { out.resize(static_cast<std:
 
 char* put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
-// The bytes that stand in a JSON string as they are.
-constexpr std::array<bool, 256> JSON_PLAIN = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x7F; ++c)
-        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-    return plain;
-}();
-
-// A JSON string: quotes, backslashes and control bytes escaped, UTF-8 kept,
-// and a byte that is no part of UTF-8 (a file name may hold one) as the
-// character of the same number.
-void append_json_string(std::string& out, std::string_view text)
-{
-    constexpr char HEX[] = "0123456789abcdef";
-    out += '"';
-    for (std::size_t pos = 0; pos < text.size();) {
-        // Runs that need no escape, nearly all of every text, go in one step.
-        std::size_t plain = pos;
-        while (plain < text.size() && JSON_PLAIN[static_cast<unsigned char>(text[plain])])
-            ++plain;
-        out.append(text, pos, plain - pos);
-        if ((pos = plain) == text.size())
-            break;
-        auto c = static_cast<unsigned char>(text[pos]);
-        if (std::size_t length = c >= 0x80 ? utf8_sequence_length(text, pos) : 0) {
-            out.append(text.substr(pos, length));
-            pos += length;
-            continue;
-        }
-        ++pos;
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else {
-            out += "\\u00";
-            out += HEX[c >> 4];
-            out += HEX[c & 0xF];
-        }
-    }
-    out += '"';
-}
-
 } // namespace
 
 void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
@@ -207,23 +157,10 @@ void append_json_form(std::string& out, std::string_view file, const std::vector
     out.reserve(out.size() + found.size() * 256);
     std::string start = "{\"file\":";
     append_json_string(start, file);
-    start += ",\"line\":";
+    start += ',';
     for (const diagnostic& d : found) {
         out += start;
-        append_number(out, d.line);
-        out += ",\"column\":";
-        append_number(out, d.column);
-        out += ",\"severity\":\"";
-        out += severity_name(d.level);
-        out += "\",\"code\":\"";
-        out += d.code;
-        out += "\",\"message\":";
-        append_json_string(out, d.message);
-        out += ",\"stored\":";
-        if (d.stored.empty())
-            out += "null";
-        else
-            append_json_string(out, d.stored);
+        append_json_members(out, d);
         out += "}\n";
     }
 }

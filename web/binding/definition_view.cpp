@@ -6,9 +6,9 @@
 
 #include "car_layout.h"
 #include "check.h"
+#include "check_json.h"
 #include "compile.h"
 #include "float_text.h"
-#include "json_text.h"
 #include "key_lookup.h"
 #include "param_table.h"
 #include "read_text.h"
@@ -129,19 +129,9 @@ void append_diagnostics(std::string& json, std::string_view bytes)
     json += "\"diagnostics\":[";
     bool first = true;
     for (const diagnostic& found : check_definition(bytes, check_options{})) {
-        json += first ? "{\"line\":" : ",{\"line\":";
+        json += first ? "{" : ",{";
         first = false;
-        json += std::to_string(found.line);
-        json += ",\"column\":";
-        json += std::to_string(found.column);
-        json += ",\"severity\":";
-        append_json_string(json, severity_name(found.level));
-        json += ",\"code\":";
-        append_json_string(json, found.code);
-        json += ",\"message\":";
-        append_json_string(json, found.message);
-        json += ",\"stored\":";
-        append_json_string(json, found.stored);
+        append_json_members(json, found);
         json += about_whole_text(found) ? ",\"whole\":true}" : ",\"whole\":false}";
     }
     json += "]";

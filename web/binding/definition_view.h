@@ -14,9 +14,10 @@
 //   compiled     whether rigsmith writes a car file for this text
 //   report       rigsmith's messages when it does not ("" when it does),
 //                `name` standing for the source path in them
-//   diagnostics  [{line, column, severity, code, message, stored, whole}],
-//                lines and byte columns from 1; `whole` for a problem of the
-//                text as a whole (reported at its start)
+//   diagnostics  [{line, column, severity, code, message, stored, whole}]:
+//                the members of rigcheck --format=json (see check_json.h),
+//                and `whole` for a problem of the text as a whole (reported
+//                at its start)
 //   groups       [{name, keys: [{key, set, value}]}], in record order: every
 //                key with the value rigsmith stores for it, `set` when a line
 //                names it. A tire key has `tire`, its three numbers, instead

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "car_file.h"
+#include "check_json.h"
 #include "definition_view.h"
 #include "dump.h"
-#include "json_text.h"
 
 namespace {
 

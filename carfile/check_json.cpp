@@ -1,0 +1,78 @@
+// Diagnostics as JSON (see check_json.h).
+#include "check_json.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include "visible_text.h"
+
+namespace {
+
+// The bytes that stand in a JSON string as they are.
+constexpr std::array<bool, 256> JSON_PLAIN = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+void append_number(std::string& out, std::int64_t value)
+{
+    char digits[24];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)error;
+    out.append(digits, end);
+}
+
+} // namespace
+
+void append_json_string(std::string& out, std::string_view text)
+{
+    constexpr char HEX[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t pos = 0; pos < text.size();) {
+        // Runs that need no escape, nearly all of every text, go in one step.
+        std::size_t plain = pos;
+        while (plain < text.size() && JSON_PLAIN[static_cast<unsigned char>(text[plain])])
+            ++plain;
+        out.append(text, pos, plain - pos);
+        if ((pos = plain) == text.size())
+            break;
+        auto c = static_cast<unsigned char>(text[pos]);
+        if (std::size_t length = c >= 0x80 ? utf8_sequence_length(text, pos) : 0) {
+            out.append(text.substr(pos, length));
+            pos += length;
+            continue;
+        }
+        ++pos;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else {
+            out += "\\u00";
+            out += HEX[c >> 4];
+            out += HEX[c & 0xF];
+        }
+    }
+    out += '"';
+}
+
+void append_json_members(std::string& out, const diagnostic& d)
+{
+    out += "\"line\":";
+    append_number(out, d.line);
+    out += ",\"column\":";
+    append_number(out, d.column);
+    out += ",\"severity\":\"";
+    out += severity_name(d.level);
+    out += "\",\"code\":\"";
+    out += d.code;
+    out += "\",\"message\":";
+    append_json_string(out, d.message);
+    out += ",\"stored\":";
+    if (d.stored.empty())
+        out += "null";
+    else
+        append_json_string(out, d.stored);
+}

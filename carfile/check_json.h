@@ -1,0 +1,20 @@
+// Diagnostics as JSON: for scripts and editor plugins (rigcheck
+// --format=json) and for the page's script, which parses the binding's
+// replies.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "check.h"
+
+// Appends `text` as a JSON string: quotes, backslashes and control bytes
+// escaped, UTF-8 kept, and a byte that is no part of UTF-8 (a file name or
+// a text from an old editor may hold one) as the character of the same
+// number, so that the JSON is valid UTF-8 whatever the bytes.
+void append_json_string(std::string& out, std::string_view text);
+
+// Appends what `d` says as JSON members, without the braces around them,
+// for callers that add members of their own: "line", "column", "severity",
+// "code", "message" and "stored" (a string, or null when there is none).
+void append_json_members(std::string& out, const diagnostic& d);
