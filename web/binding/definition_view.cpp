@@ -10,8 +10,9 @@
 #include "compile.h"
 #include "float_text.h"
 #include "key_lookup.h"
+#include "line_store.h"
 #include "param_table.h"
-#include "read_text.h"
+#include "report_stream.h"
 #include "tire_size.h"
 
 namespace {
@@ -144,14 +145,15 @@ bool view_definition(std::string_view bytes, const char* name, std::string& json
 {
     // 64 KiB, filled anew for every text: static storage, not the stack.
     static line_store store;
-    std::string report;
     car_record record;
-    bool compiled = read_text(bytes, name, store, report);
-    if (compiled) {
-        report_stream messages;
-        compiled = messages.get() && compile_lines(store, record, messages.get());
-        report = messages.get() ? messages.text() : "out of memory";
-    }
+    bool read = read_definition_text(bytes, store);
+    bool compiled = false;
+    report_stream messages;
+    if (messages.get() && !read)
+        report_too_long(messages.get(), name);
+    else if (messages.get())
+        compiled = compile_lines(store, record, messages.get());
+    std::string report = messages.get() ? messages.text() : "out of memory";
     if (compiled)
         encode_car_file(record, car);
     applied_lines applied;
