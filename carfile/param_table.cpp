@@ -123,13 +123,18 @@ bool split_line(std::string_view text, line_split& split)
     return true;
 }
 
+int line_key(std::string_view line, line_split& split)
+{
+    if (!split_line(line, split))
+        return -1;
+    return find_key_index(line.substr(split.key_start, split.key_end - split.key_start));
+}
+
 bool parse_line(const param_desc* table, const char* line)
 {
     std::string_view text(line);
     line_split split;
-    if (!split_line(text, split))
-        return false;
-    int index = find_key_index(text.substr(split.key_start, split.key_end - split.key_start));
+    int index = line_key(text, split);
     if (index < 0)
         return false;
     // An empty value still points into the line: memcpy and friends must

@@ -44,6 +44,12 @@ struct line_split {
 // then empty) or no such space.
 bool split_line(std::string_view line, line_split& split);
 
+// Splits `line` as split_line does and looks up its key: the index in
+// CAR_KEYS of the key the line sets, or -1 when it sets none (no word, no
+// separating space, or no key of that name). The line that parse_line
+// applies, for tools that apply or find lines themselves.
+int line_key(std::string_view line, line_split& split);
+
 // Converts a value text by the entry's type and stores it at the entry's
 // target: the last step of parse_line, for tools that split and look up a
 // line themselves to say more about it. Returns how much of the text was

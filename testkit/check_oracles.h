@@ -34,8 +34,7 @@ inline std::int32_t line_setting(const line_store& store, std::string_view name)
     for (std::int32_t i = 0; i < store.line_count; ++i) {
         std::string_view text(store.line[static_cast<std::size_t>(i)].data());
         line_split split;
-        if (split_line(text, split) &&
-            find_key_index(text.substr(split.key_start, split.key_end - split.key_start)) == find_key_index(name))
+        if (line_key(text, split) == find_key_index(name))
             line = store.origin[static_cast<std::size_t>(i)].line;
     }
     return line;

@@ -34,9 +34,7 @@ void apply_lines(const line_store& store, applied_lines& applied)
     for (std::int32_t i = 0; i < store.line_count; ++i) {
         std::string_view text(store.line[static_cast<std::size_t>(i)].data());
         line_split split;
-        if (!split_line(text, split))
-            continue;
-        int key = find_key_index(text.substr(split.key_start, split.key_end - split.key_start));
+        int key = line_key(text, split);
         if (key < 0)
             continue;
         store_value(table[static_cast<std::size_t>(key)], text.substr(split.value_start));
