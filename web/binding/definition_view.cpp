@@ -18,7 +18,7 @@
 namespace {
 
 // The record with every stored line that applies applied, and which keys
-// some line names.
+// some line sets.
 struct applied_lines {
     car_record record;
     tire_text ftire{};
@@ -69,17 +69,17 @@ void append_key_word(std::string& json, const record_stretch& word, const applie
 // numbers its text converts into.
 void append_tire_word(std::string& json, const record_stretch& word, const applied_lines& applied, bool& first)
 {
-    for (std::size_t index = 0; index < CAR_KEYS.size(); ++index) {
-        const car_key& key = CAR_KEYS[index];
-        if (key.target == key_target::record_word || key.offset != word.offset)
+    for (const tire_key& tire : TIRE_KEYS) {
+        if (tire.width_word != word.name)
             continue;
-        const tire_text& text = key.target == key_target::front_tire_text ? applied.ftire : applied.rtire;
+        const tire_text& text = tire.target == key_target::front_tire_text ? applied.ftire : applied.rtire;
         if (!first)
             json += ",";
         first = false;
         json += "{\"key\":";
-        append_json_string(json, key.name);
-        json += applied.set[index] ? ",\"set\":true,\"tire\":" : ",\"set\":false,\"tire\":";
+        append_json_string(json, tire.name);
+        json += applied.set[static_cast<std::size_t>(find_key_index(tire.name))] ? ",\"set\":true,\"tire\":"
+                                                                               : ",\"set\":false,\"tire\":";
         float numbers[3];
         if (!read_tire_size(text.data(), numbers[0], numbers[1], numbers[2])) {
             json += "null}";

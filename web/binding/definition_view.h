@@ -20,7 +20,7 @@
 //                at its start)
 //   groups       [{name, keys: [{key, set, value}]}], in record order: every
 //                key with the value rigsmith stores for it, `set` when a line
-//                names it. A tire key has `tire`, its three numbers, instead
+//                sets it. A tire key has `tire`, its three numbers, instead
 //                of `value` (null while its text is no tire size).
 //
 // The view shows every line that applies, even while others do not; when
