@@ -30,9 +30,7 @@ function run(command, args) {
 
 function buildBinding() {
   if (!existsSync(join(buildDir, "CMakeCache.txt")))
-    run("emcmake", ["cmake", "-S", repo, "-B", buildDir, "-DBUILD_TESTING=OFF",
-                    // emcmake's own choice passes node an option that node 20 refuses.
-                    `-DCMAKE_CROSSCOMPILING_EMULATOR=${process.execPath};--no-experimental-fetch`]);
+    run("emcmake", ["cmake", "-S", repo, "-B", buildDir, "-DBUILD_TESTING=OFF"]);
   run("cmake", ["--build", buildDir, "--target", "workshop", "-j2"]);
 }
 
