@@ -90,6 +90,18 @@ std::string default_car_file()
     return bytes;
 }
 
+std::vector<failing_output> failing_outputs(const std::filesystem::path& path, std::uint64_t limit)
+{
+    if (!std::filesystem::exists("/dev/full") || !supports_file_size_limit())
+        return {};
+    run_options full;
+    full.stdout_path = "/dev/full";
+    run_options limited;
+    limited.stdout_path = path.string();
+    limited.file_size_limit = limit;
+    return {{"full disk", full, "No space left on device"}, {"file size limit", limited, "File too large"}};
+}
+
 std::vector<golden_car> golden_cars()
 {
     const std::filesystem::path cars(CAR_GOLDEN_DIR);

@@ -48,6 +48,18 @@ struct run_options {
     std::string stdin_path;
 };
 
+// The two ways standard output can fail to take what a program prints,
+// each with the reason the program then gives: a full disk (/dev/full), and
+// a file-size limit of `limit` bytes, below the output's length, on the
+// file `path` (the limit's signal must not kill the program first). Empty
+// on a system that lacks either.
+struct failing_output {
+    const char* name;
+    run_options options;
+    std::string reason;
+};
+std::vector<failing_output> failing_outputs(const std::filesystem::path& path, std::uint64_t limit);
+
 struct run_result {
     // The exit status as the platform reports it (see exit_status).
     std::int64_t status = 0;

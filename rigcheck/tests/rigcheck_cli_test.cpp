@@ -318,31 +318,18 @@ TEST_F(Rigcheck, OptionsHelpAndUsage)
 
 TEST_F(Rigcheck, AReportThatCannotBeWrittenIsAFailure)
 {
-    if (!fs::exists("/dev/full") || !testkit::supports_file_size_limit())
+    // The limit is more than the message on standard error.
+    auto outputs = testkit::failing_outputs(dir / "report.txt", 60);
+    if (outputs.empty())
         GTEST_SKIP() << "no /dev/full or file size limit here";
     write("car.txt", CAR + "redlin 1\n");
-    testkit::run_options full;
-    full.stdout_path = "/dev/full";
-    // A file-size limit below the report's length: the write fails, and the
-    // signal the limit raises must not kill the program first.
-    testkit::run_options limited;
-    limited.stdout_path = (dir / "report.txt").string();
-    limited.file_size_limit = 60; // more than the message on standard error
-    const struct {
-        const char* name;
-        testkit::run_options options;
-        std::string err;
-    } cases[] = {
-        {"full disk", full, "rigcheck: error writing the report: No space left on device\n"},
-        {"file size limit", limited, "rigcheck: error writing the report: File too large\n"},
-    };
-    for (const auto& c : cases) {
-        auto r = rigcheck({"car.txt"}, c.options);
-        EXPECT_FALSE(r.crashed) << c.name;
-        EXPECT_EQ(r.status, 2) << c.name;
-        EXPECT_EQ(r.err, c.err) << c.name;
+    for (const auto& output : outputs) {
+        auto r = rigcheck({"car.txt"}, output.options);
+        EXPECT_FALSE(r.crashed) << output.name;
+        EXPECT_EQ(r.status, 2) << output.name;
+        EXPECT_EQ(r.err, "rigcheck: error writing the report: " + output.reason + "\n") << output.name;
     }
-    auto help = rigcheck({"--help"}, full);
+    auto help = rigcheck({"--help"}, outputs.front().options);
     EXPECT_EQ(help.status, 2);
     EXPECT_EQ(help.err, "rigcheck: error writing to standard output: No space left on device\n");
 }

@@ -157,32 +157,18 @@ TEST_F(Rigdump, HelpAndVersionGoToStandardOutput)
 
 TEST_F(Rigdump, ADefinitionThatCannotBeWrittenOutIsAFailure)
 {
-    if (!fs::exists("/dev/full") || !testkit::supports_file_size_limit())
+    auto outputs = testkit::failing_outputs(dir / "text.txt", 100);
+    if (outputs.empty())
         GTEST_SKIP() << "no /dev/full or file size limit here";
     write_file(dir / "car.txt", "ftire 225/50 R16\nrtire 245/40 R17\n");
     ASSERT_EQ(rigsmith({"car.txt", "car.cf"}).status, 0);
-    testkit::run_options full;
-    full.stdout_path = "/dev/full";
-    // A file-size limit below the text's length: the write fails, and the
-    // signal the limit raises must not kill the program first.
-    testkit::run_options limited;
-    limited.stdout_path = (dir / "text.txt").string();
-    limited.file_size_limit = 100;
-    const struct {
-        const char* name;
-        testkit::run_options options;
-        std::string err;
-    } cases[] = {
-        {"full disk", full, "rigdump: error writing the definition: No space left on device\n"},
-        {"file size limit", limited, "rigdump: error writing the definition: File too large\n"},
-    };
-    for (const auto& c : cases) {
-        auto r = rigdump({"car.cf"}, c.options);
-        EXPECT_FALSE(r.crashed) << c.name;
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.err, c.err) << c.name;
+    for (const auto& output : outputs) {
+        auto r = rigdump({"car.cf"}, output.options);
+        EXPECT_FALSE(r.crashed) << output.name;
+        EXPECT_EQ(r.status, 1) << output.name;
+        EXPECT_EQ(r.err, "rigdump: error writing the definition: " + output.reason + "\n") << output.name;
     }
-    auto help = rigdump({"--help"}, full);
+    auto help = rigdump({"--help"}, outputs.front().options);
     EXPECT_EQ(help.status, 1);
     EXPECT_EQ(help.err, "rigdump: error writing to standard output: No space left on device\n");
 }
