@@ -102,13 +102,23 @@ std::vector<failing_output> failing_outputs(const std::filesystem::path& path, s
     return {{"full disk", full, "No space left on device"}, {"file size limit", limited, "File too large"}};
 }
 
-std::vector<golden_car> golden_cars()
+std::vector<golden_pair> golden_cars()
 {
     const std::filesystem::path cars(CAR_GOLDEN_DIR);
     return {
         {std::filesystem::path(EXAMPLES_DIR) / "coupe.txt", cars / "coupe.cf"},
         {cars / "coupe-crlf.txt", cars / "coupe.cf"},
         {cars / "edges.txt", cars / "edges.cf"},
+    };
+}
+
+std::vector<golden_pair> golden_dumps()
+{
+    const std::filesystem::path cars(CAR_GOLDEN_DIR);
+    const std::filesystem::path texts(TEXT_GOLDEN_DIR);
+    return {
+        {texts / "coupe.txt", cars / "coupe.cf"},
+        {texts / "edges.txt", cars / "edges.cf"},
     };
 }
 

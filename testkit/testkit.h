@@ -99,15 +99,19 @@ std::filesystem::path program(const std::string& name, const char* built);
 extern const std::string CAR_FILE_HEADER;
 std::string default_car_file();
 
-// The committed car files, each with a text it is compiled from (CR LF and
-// 0x1A, number and key quirks, long and cut values, bytes from 128 and a
-// zero byte): every build, on every system, in process and end to end, must
-// turn each text into exactly its car file.
-struct golden_car {
+// A committed car file and a committed text that stand for each other.
+struct golden_pair {
     std::filesystem::path text;
     std::filesystem::path car;
 };
-std::vector<golden_car> golden_cars();
+// Texts with the car files they compile to (CR LF and 0x1A, number and key
+// quirks, long and cut values, bytes from 128 and a zero byte): every build,
+// on every system, in process and end to end, must turn each text into
+// exactly its car file.
+std::vector<golden_pair> golden_cars();
+// Car files with the texts rigdump prints for them: every build, the
+// WebAssembly one included, and the page must print exactly these texts.
+std::vector<golden_pair> golden_dumps();
 
 // Seeded, fast, reproducible bytes for large test inputs.
 std::string seeded_bytes(std::size_t size, std::uint64_t seed);

@@ -46,13 +46,13 @@ TEST(Golden, TextsCompileToTheCommittedCarFiles)
 
 TEST(Golden, CarFilesDumpToTheCommittedTexts)
 {
-    for (const char* name : {"coupe", "edges"}) {
-        std::string bytes = testkit::read_file(fs::path(CAR_GOLDEN_DIR) / (std::string(name) + ".cf"));
+    for (const auto& [golden_text, car] : testkit::golden_dumps()) {
+        std::string bytes = testkit::read_file(car);
         std::string text;
         std::string problem;
         EXPECT_TRUE(dump_car_file({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, text, problem))
             << problem;
-        EXPECT_EQ(text, testkit::read_file(fs::path(TEXT_GOLDEN_DIR) / (std::string(name) + ".txt"))) << name;
+        EXPECT_EQ(text, testkit::read_file(golden_text)) << car;
     }
 }
 

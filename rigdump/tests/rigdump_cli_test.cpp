@@ -55,13 +55,12 @@ TEST_F(Rigdump, PrintsTheCommittedTexts)
 {
     // Texts made once and kept: the format library's tests, native and
     // WebAssembly, and the page's tests hold their dumps to the same files.
-    for (const char* name : {"coupe", "edges"}) {
-        fs::copy_file(fs::path(CAR_GOLDEN_DIR) / (std::string(name) + ".cf"), dir / "car.cf");
+    for (const auto& [text, car] : testkit::golden_dumps()) {
+        fs::copy_file(car, dir / "car.cf");
         auto r = rigdump({"car.cf"});
-        EXPECT_EQ(r.status, 0) << name;
-        EXPECT_EQ(r.err, "") << name;
-        EXPECT_EQ(testkit::plain_lines(r.out), read_file(fs::path(TEXT_GOLDEN_DIR) / (std::string(name) + ".txt")))
-            << name;
+        EXPECT_EQ(r.status, 0) << car;
+        EXPECT_EQ(r.err, "") << car;
+        EXPECT_EQ(testkit::plain_lines(r.out), read_file(text)) << car;
         fs::remove(dir / "car.cf");
     }
 }
