@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "car_layout.h"
 #include "testkit.h"
 
 namespace {
@@ -19,11 +20,10 @@ const std::string CAR = "ftire 225/50 R16\nrtire 245/40 R17\nmass 1500\nnum_gear
 // "LINE:COLUMN severity code" for each diagnostic, in order.
 std::vector<std::string> found_in(const std::string& text, const check_options& options = {})
 {
-    static constexpr const char* LEVELS[] = {"error", "warning", "note"};
     std::vector<std::string> found;
     for (const diagnostic& d : check_definition(text, options))
         found.push_back(std::to_string(d.line) + ":" + std::to_string(d.column) + " " +
-                        LEVELS[static_cast<int>(d.level)] + " " + std::string(d.code));
+                        std::string(severity_name(d.level)) + " " + std::string(d.code));
     return found;
 }
 
@@ -238,15 +238,19 @@ TEST(CheckDefinition, OptionsShowAllNotesAndSilenceCodes)
     check_options all;
     all.all_notes = true;
     list notes = found_in(CAR, all);
-    EXPECT_EQ(notes.size(), 104u - 5u);
+    EXPECT_EQ(notes.size(), KEY_COUNT - 5); // the five keys CAR sets
     EXPECT_EQ(notes.front(), "1:1 note unset-key");
 }
 
 TEST(CheckDefinition, TellsWholeTextProblemsApart)
 {
-    for (const diagnostic& d : check_definition(CAR.substr(34), {}))
+    std::vector<diagnostic> no_tires = check_definition(CAR.substr(34), {});
+    ASSERT_FALSE(no_tires.empty());
+    for (const diagnostic& d : no_tires)
         EXPECT_TRUE(about_whole_text(d)) << d.message;
-    for (const diagnostic& d : check_definition("\xEF\xBB\xBF" "mass 1\n" + CAR, {}))
+    std::vector<diagnostic> marked = check_definition("\xEF\xBB\xBF" "mass 1\n" + CAR, {});
+    ASSERT_FALSE(marked.empty());
+    for (const diagnostic& d : marked)
         EXPECT_EQ(about_whole_text(d), d.code != "encoding" && d.code != "duplicate-key") << d.message;
 }
 
