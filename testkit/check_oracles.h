@@ -66,11 +66,14 @@ inline rigsmith_outcome outcome_of(std::string_view text)
 // dump of such a record must draw no diagnostic at all.
 inline bool plausible_and_finite(const car_record& record)
 {
-    for (const record_stretch& stretch : RECORD_LAYOUT)
-        if ((stretch.kind == stretch_kind::key_word && stretch.type == PARAM_FLOAT) ||
-            stretch.kind == stretch_kind::tire_word)
-            if (!std::isfinite(record_float(record, stretch.offset)))
-                return false;
+    for (const record_stretch& stretch : RECORD_LAYOUT) {
+        bool tire = stretch.kind == stretch_kind::tire_word; // a width, aspect ratio or rim
+        if (!tire && !(stretch.kind == stretch_kind::key_word && stretch.type == PARAM_FLOAT))
+            continue;
+        float value = record_float(record, stretch.offset);
+        if (!std::isfinite(value) || (tire && !(value > 0)))
+            return false;
+    }
     auto gears = static_cast<std::int32_t>(record_word(record, key_offset("num_gears")));
     if (!(record_float(record, key_offset("mass")) > 0) || gears < 1 || gears > 7)
         return false;
@@ -80,9 +83,6 @@ inline bool plausible_and_finite(const car_record& record)
     float share = record_float(record, key_offset("weight_distribution"));
     if (!(share >= 0 && share <= 1))
         return false;
-    for (std::uint32_t offset = FTIRE_WIDTH; offset < RTIRE_WIDTH + 12; offset += 4)
-        if (!(record_float(record, offset) > 0))
-            return false;
     return true;
 }
 
