@@ -23,9 +23,9 @@
 
 namespace {
 
-// What the walk learnt about one key. Only `set` and `attempted` start
-// known; the rest is written by the first line that sets the key, before
-// anything reads it (the record starts at no cost that way).
+// What the walk learnt about one key. Only `settings` and `attempted`
+// start known; the rest is written by the first line that sets the key,
+// before anything reads it (the record starts at no cost that way).
 struct key_history {
     std::int32_t settings;      // lines that set it
     bool attempted;             // a line named it but could not be parsed

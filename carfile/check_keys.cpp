@@ -9,9 +9,10 @@
 
 namespace {
 
-// Words longer than this are compared with no key: nobody misspells a key
-// into that many characters.
-constexpr std::size_t LONGEST_TYPO = 2 * KEY_LEN / 3;
+// Words longer than this are compared with no key: a word more than half
+// as long again as the longest key is more edits away from every key than
+// nearest_keys allows for its length (a third of it).
+constexpr std::size_t LONGEST_TYPO = LONGEST_KEY * 3 / 2;
 constexpr std::size_t MOST_SUGGESTIONS = 3;
 
 // Edits (insert, delete, replace, swap two neighbours) that turn `a` into
