@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,40 +12,39 @@
 #include "check.h"
 #include "line_store.h"
 
-enum class code_id : std::uint8_t {
-    unknown_key,
-    no_value,
-    bad_tire,
-    missing_tire,
-    too_many_lines,
-    encoding,
-    not_a_number,
-    trailing_text,
-    indented_key,
-    duplicate_key,
-    integer_value,
-    out_of_range,
-    split_line,
-    text_ignored,
-    implausible,
-    unset_key,
-};
+// Stands in a constant expression only where a code name is wrong: the
+// build then stops at it.
+void no_check_code_has_this_name();
 
-consteval bool code_ids_follow_the_table()
+// The index in CHECK_CODES of the code named `name`.
+consteval std::uint8_t code_index(std::string_view name)
 {
-    constexpr std::string_view names[] = {
-        "unknown-key",  "no-value",    "bad-tire",      "missing-tire", "too-many-lines", "encoding",
-        "not-a-number", "trailing-text", "indented-key", "duplicate-key", "integer-value", "out-of-range",
-        "split-line",   "text-ignored", "implausible",   "unset-key",
-    };
-    if (std::size(names) != CHECK_CODE_COUNT)
-        return false;
     for (std::size_t i = 0; i < CHECK_CODE_COUNT; ++i)
-        if (CHECK_CODES[i].name != names[i])
-            return false;
-    return true;
+        if (CHECK_CODES[i].name == name)
+            return static_cast<std::uint8_t>(i);
+    no_check_code_has_this_name();
+    return 0;
 }
-static_assert(code_ids_follow_the_table());
+
+// The codes by number, each its entry's index in CHECK_CODES.
+enum class code_id : std::uint8_t {
+    unknown_key = code_index("unknown-key"),
+    no_value = code_index("no-value"),
+    bad_tire = code_index("bad-tire"),
+    missing_tire = code_index("missing-tire"),
+    too_many_lines = code_index("too-many-lines"),
+    encoding = code_index("encoding"),
+    not_a_number = code_index("not-a-number"),
+    trailing_text = code_index("trailing-text"),
+    indented_key = code_index("indented-key"),
+    duplicate_key = code_index("duplicate-key"),
+    integer_value = code_index("integer-value"),
+    out_of_range = code_index("out-of-range"),
+    split_line = code_index("split-line"),
+    text_ignored = code_index("text-ignored"),
+    implausible = code_index("implausible"),
+    unset_key = code_index("unset-key"),
+};
 
 // The position `offset` bytes after `at` on the same line: within a stored
 // line, every character but a final LF is one byte of the file.
