@@ -85,26 +85,15 @@ void note_setting(check_run& run, int key, text_position key_at)
 }
 
 // A key set on several lines: one warning, on the line whose value counts,
-// however often it was set before, and a note where it was first set. In
-// the order of those lines, so that they need no sorting later.
+// however often it was set before, and a note where it was first set.
 void report_duplicates(check_run& run)
 {
     if (!run.report.wants(code_id::duplicate_key, severity::warning))
         return;
-    std::array<std::uint8_t, KEY_COUNT> keys;
-    std::size_t count = 0;
-    for (std::size_t key = 0; key < KEY_COUNT; ++key)
-        if (run.keys[key].settings > 1)
-            keys[count++] = static_cast<std::uint8_t>(key);
-    auto last_at = [&run](std::uint8_t key) {
-        const text_position& at = run.keys[key].last_key_at;
-        return std::pair(at.line, at.column);
-    };
-    std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count),
-              [&](std::uint8_t a, std::uint8_t b) { return last_at(a) < last_at(b); });
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t key = keys[i];
+    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
         const key_history& history = run.keys[key];
+        if (history.settings < 2)
+            continue;
         message_text message;
         message << quote(CAR_KEYS[key].name) << " is set again";
         if (history.settings > 2)

@@ -68,20 +68,15 @@ std::vector<diagnostic> check_report::in_file_order()
     auto before = [](const entry& a, const entry& b) {
         return std::tie(a.line, a.column, a.group, a.serial) < std::tie(b.line, b.column, b.group, b.serial);
     };
-    // Each kind of check finds its diagnostics in file order: those of the
-    // lines, then of the duplicate keys, then of the whole text. The runs
-    // they make are merged.
+    // Most texts are found in file order already.
     if (std::is_sorted(entries_.begin(), entries_.end(), before))
         return std::move(found_);
-    auto by_entry = [&](std::size_t a, std::size_t b) { return before(entries_[a], entries_[b]); };
+    // No two entries compare equal (serial numbers differ): any sort gives
+    // the one order.
     std::vector<std::size_t> order(found_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    auto merged_end = std::is_sorted_until(order.begin(), order.end(), by_entry);
-    while (merged_end != order.end()) {
-        auto run_end = std::is_sorted_until(merged_end, order.end(), by_entry);
-        std::inplace_merge(order.begin(), merged_end, run_end, by_entry);
-        merged_end = run_end;
-    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return before(entries_[a], entries_[b]); });
     std::vector<diagnostic> sorted;
     sorted.reserve(order.size());
     for (std::size_t i : order)
