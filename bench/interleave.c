@@ -48,14 +48,18 @@ int main(int argc, char **argv)
     int split = 3;
     while (split < argc && strcmp(argv[split], "--") != 0)
         split++;
-    if (argc < 6 || split >= argc - 1) {
-        fprintf(stderr, "usage: interleave ROUNDS MAX_STATUS A... -- B...\n");
+    int rounds = argc > 1 ? atoi(argv[1]) : 0;
+    if (argc < 6 || split >= argc - 1 || rounds < 1) {
+        fprintf(stderr, "usage: interleave ROUNDS MAX_STATUS A... -- B... (ROUNDS at least 1)\n");
         return 2;
     }
-    int rounds = atoi(argv[1]);
     max_status = atoi(argv[2]);
     argv[split] = NULL;
     long *a = calloc(rounds, sizeof *a), *b = calloc(rounds, sizeof *b);
+    if (!a || !b) {
+        fprintf(stderr, "interleave: out of memory\n");
+        return 2;
+    }
     /* Each round swaps which goes first, so that neither always runs right
        after the other, on the caches and free pages it has just left. */
     for (int i = 0; i < rounds; i++) {
