@@ -29,3 +29,7 @@ instructions() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" -v digits="${3:-2}" 'BEGIN { printf "%.*f", digits, a / b }'; }
+
+# The load average now: wall times depend on what else the machine runs,
+# and the load before and after the timed rounds says how quiet it was.
+load() { cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo unknown; }

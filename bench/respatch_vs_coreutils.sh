@@ -22,6 +22,7 @@ rounds=${2:-41}
 respatch=$(realpath "$build/respatch/respatch")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
 
 # Not compressible and different in every run of the script: inputs no
 # build of ours was tuned to.
@@ -89,6 +90,6 @@ echo "rounds:            $rounds (each run from a synced file system)"
 echo "respatch median:   ${m_ours} us"
 echo "coreutils median:  ${m_coreutils} us"
 echo "two cp median:     ${m_copies} us"
-awk -v a="$m_ours" -v b="$m_coreutils" 'BEGIN { printf "ratio:             %.3f (respatch / coreutils)\n", a / b }'
-awk -v a="$m_ours" -v b="$m_copies" 'BEGIN { printf "ratio:             %.3f (respatch / two cp)\n", a / b }'
+echo "ratio:             $(ratio "$m_ours" "$m_coreutils" 3) (respatch / coreutils)"
+echo "ratio:             $(ratio "$m_ours" "$m_copies" 3) (respatch / two cp)"
 echo "peak memory:       ${peak_kib} KiB"

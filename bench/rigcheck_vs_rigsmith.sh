@@ -38,6 +38,12 @@ for input in example random; do
             printf '  %-27s %s instructions, %s x rigsmith\n' "rigcheck $args" "$checked" "$(ratio "$checked" "$compiled")"
         done
     fi
+    # The runner allows rigcheck's status 1 to both: rigsmith must be seen
+    # to compile the text first, or a failing compile would be timed.
+    "$rigsmith" "$text" "$work/out.cf"
+    test "$(wc -c <"$work/out.cf")" -eq 572
+    load_before=$(load)
     read -r m_check m_compile < <("$work/runner" "$rounds" 1 "$rigcheck" "$text" -- "$rigsmith" "$text" "$work/out.cf")
-    echo "  wall time, median: rigcheck $m_check us, rigsmith $m_compile us, $(ratio "$m_check" "$m_compile") x"
+    echo "  wall time, median: rigcheck $m_check us, rigsmith $m_compile us, $(ratio "$m_check" "$m_compile") x" \
+        "(load average $load_before before, $(load) after)"
 done

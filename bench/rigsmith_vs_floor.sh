@@ -35,9 +35,6 @@ cc -O2 -static -o "$work/floor" "$work/floor.c"
 
 make_runner
 
-# Wall time depends on what else the machine runs: the load average before
-# and after the timed rounds says how quiet it was.
-load() { cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo unknown; }
 load_before=$(load)
 read -r m_ours m_floor < <("$work/runner" "$rounds" 0 "$rigsmith" "$work/car.txt" "$work/car.cf" \
     -- "$work/floor" "$work/car.txt" "$work/floor.cf")
