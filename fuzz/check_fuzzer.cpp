@@ -44,11 +44,7 @@ void check_dump(const std::uint8_t* data, std::size_t size)
     std::string problem;
     if (!decode_car_file(file, record) || !dump_definition(record, text, problem))
         return; // not reproducible by any text: rigdump refuses it
-    std::vector<diagnostic> found = check_definition(text, {});
-    for (const diagnostic& d : found)
-        if (d.code != "implausible" && d.code != "out-of-range")
-            __builtin_trap();
-    if (found.empty() != testkit::plausible_and_finite(record))
+    if (!testkit::wrong_in_dump_check(record, check_definition(text, {})).empty())
         __builtin_trap();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -84,6 +85,20 @@ inline bool plausible_and_finite(const car_record& record)
     if (!(share >= 0 && share <= 1))
         return false;
     return true;
+}
+
+// What is wrong with `found`, the checker's diagnostics on the dump of
+// `record`: "" when they are only warnings about its values (implausible,
+// out-of-range), and none at all exactly when its values are plausible and
+// finite.
+inline std::string wrong_in_dump_check(const car_record& record, const std::vector<diagnostic>& found)
+{
+    for (const diagnostic& d : found)
+        if (d.code != "implausible" && d.code != "out-of-range")
+            return "not about its values: " + d.message;
+    if (found.empty() != plausible_and_finite(record))
+        return found.empty() ? "nothing said of a value no car has" : "said of a plausible car: " + found[0].message;
+    return "";
 }
 
 // What the checker says of the same text: whether it reports an error,

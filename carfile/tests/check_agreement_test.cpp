@@ -159,12 +159,8 @@ TEST(CheckAgreement, ADumpedRecordDrawsOnlyWarningsAboutItsValues)
         std::string text;
         std::string problem;
         ASSERT_TRUE(dump_definition(record, text, problem)) << problem;
-        std::vector<diagnostic> found = check_definition(text, {});
-        for (const diagnostic& d : found)
-            ASSERT_TRUE(d.code == "implausible" || d.code == "out-of-range") << d.message << "\n" << text;
-        bool expect_none = testkit::plausible_and_finite(record);
-        plausible += expect_none;
-        ASSERT_EQ(found.empty(), expect_none) << (found.empty() ? "" : found[0].message) << "\n" << text;
+        ASSERT_EQ(testkit::wrong_in_dump_check(record, check_definition(text, {})), "") << text;
+        plausible += testkit::plausible_and_finite(record);
     }
     EXPECT_GT(plausible, 200);
 }
