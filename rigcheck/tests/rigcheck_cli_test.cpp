@@ -1,8 +1,10 @@
 // rigcheck end to end: the built program on real files in a temporary
 // directory, checking stdout, stderr and the exit status exactly.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -314,6 +316,69 @@ TEST_F(Rigcheck, OptionsHelpAndUsage)
     // After "--", a name that starts with '-' is a file.
     write("-q", CAR);
     EXPECT_EQ(rigcheck({"--", "-q"}).status, 0);
+}
+
+// The text between `open` and `close` in `line`, from `from` on; empty when
+// either is missing.
+std::string between(const std::string& line, const std::string& open, const std::string& close,
+                    std::size_t from = 0)
+{
+    std::size_t start = line.find(open, from);
+    if (start == std::string::npos)
+        return {};
+    start += open.size();
+    std::size_t end = line.find(close, start);
+    return end == std::string::npos ? std::string() : line.substr(start, end - start);
+}
+
+// The codes that a part of a document names, each as "NAME (SEVERITIES)"
+// with the severities as "error, warning": the part from `from` up to
+// `to`, each of its lines for which `code_of` gives a name and severities.
+template <class CodeOf>
+std::vector<std::string> codes_in(const std::string& text, const std::string& from, const std::string& to,
+                                  CodeOf code_of)
+{
+    std::size_t start = text.find(from);
+    std::size_t end = text.find(to, start + from.size());
+    std::vector<std::string> codes;
+    for (const std::string& line : lines_of(text.substr(start, end + 1 - start))) {
+        auto [name, levels] = code_of(line);
+        if (name.empty() || levels.empty())
+            continue;
+        for (std::size_t at; (at = levels.find(" or ")) != std::string::npos;)
+            levels.replace(at, 4, ", ");
+        codes.push_back(name + " (" + levels + ")");
+    }
+    return codes;
+}
+
+using name_and_levels = std::pair<std::string, std::string>;
+
+TEST_F(Rigcheck, TheManualAndReadmeNameEveryCodeAsTheProgramDoes)
+{
+    // --help lists the codes from the checker's own table, in columns.
+    std::vector<std::string> codes =
+        codes_in(rigcheck({"--help"}).out, "\nCodes:\n", "\n\n", [](const std::string& line) {
+            auto column = [&](std::size_t at, std::size_t width) {
+                std::string text = line.substr(std::min(at, line.size()), width);
+                return text.substr(0, text.find_last_not_of(' ') + 1);
+            };
+            return line.starts_with("  ") ? name_and_levels(column(2, 16), column(18, 16)) : name_and_levels();
+        });
+    ASSERT_EQ(codes.size(), 16u);
+    const fs::path source = fs::path(EXAMPLES_DIR).parent_path();
+    EXPECT_EQ(codes_in(testkit::read_file(source / "README.md"), "| Code | Severity | When |", "\n\n",
+                       [](const std::string& line) {
+                           return name_and_levels(between(line, "| `", "` |"), between(line, "` | ", " |"));
+                       }),
+              codes);
+    EXPECT_EQ(codes_in(testkit::read_file(source / "man" / "rigcheck.1.in"), ".SH CODES", "\n.SH ",
+                       [](const std::string& line) {
+                           return line.starts_with(".B ")
+                                      ? name_and_levels(between(line, ".B ", " \\fR("), between(line, "\\fR(", ")\\fP"))
+                                      : name_and_levels();
+                       }),
+              codes);
 }
 
 TEST_F(Rigcheck, AReportThatCannotBeWrittenIsAFailure)
