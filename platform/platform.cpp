@@ -78,6 +78,18 @@ long long write_some(int fd, const char* bytes, std::size_t length) { return _wr
 
 } // namespace
 
+bool remove_same_file(const char* path, const file_status& identity)
+{
+    bool created = false;
+    int fd = open_file(path, file_access::read, created);
+    if (fd < 0)
+        return false;
+    file_status now;
+    bool same = get_file_status(fd, now) && same_file(now, identity);
+    _close(fd);
+    return same && _unlink(path) == 0;
+}
+
 bool set_file_length(int fd, std::int64_t length)
 {
     errno_t error = _chsize_s(fd, length);
@@ -184,6 +196,20 @@ long long write_some_at(int fd, const char* bytes, std::size_t length, std::int6
 long long write_some(int fd, const char* bytes, std::size_t length) { return ::write(fd, bytes, length); }
 
 } // namespace
+
+bool remove_same_file(const char* path, const file_status& identity)
+{
+    // The file itself: a link to it stays as the user made it.
+    char target[PATH_MAX];
+    struct stat info;
+    if (::realpath(path, target) == nullptr || ::stat(target, &info) != 0)
+        return false;
+    file_status now;
+    now.identified = true;
+    now.device = info.st_dev;
+    now.index = info.st_ino;
+    return same_file(now, identity) && ::unlink(target) == 0;
+}
 
 bool set_file_length(int fd, std::int64_t length) { return ::ftruncate(fd, static_cast<off_t>(length)) == 0; }
 

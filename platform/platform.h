@@ -73,6 +73,12 @@ std::int64_t read_at(int fd, void* buffer, std::size_t length, std::int64_t offs
 bool write_at(int fd, const void* buffer, std::size_t length, std::int64_t offset);
 bool write_all(int fd, const void* buffer, std::size_t length);
 
+// Removes the file that `path` names (the file a link points to, not the
+// link) when it is still the file `identity` describes, so that nothing
+// made meanwhile under that name is lost. The file must be closed first on
+// Windows. False when it was not removed.
+bool remove_same_file(const char* path, const file_status& identity);
+
 // Makes the file `length` bytes long, cutting it or adding zero bytes.
 bool set_file_length(int fd, std::int64_t length);
 

@@ -17,8 +17,9 @@ namespace {
 
 // The exit statuses, as callers and scripts know them.
 constexpr std::int32_t WRITTEN = 0;
-// The definition could not be compiled or the car file could not be
-// written; the destination is left empty.
+// The definition could not be compiled: an existing destination is left
+// as it was, a new one is not left behind. Or the car file could not be
+// written: an existing destination is left empty.
 constexpr std::int32_t NOT_COMPILED = 1;
 // Nothing was compiled and the destination is untouched: the source cannot
 // be opened or read, is too long, is the destination itself (or whether it
@@ -56,20 +57,21 @@ int main(int argc, char** argv)
     if (!read_definition_lines(src.get(), src_path, store, stderr))
         return status;
 
-    // The destination is opened without emptying it, and emptied only once
-    // the two open files are known to differ: when it is the source (also
-    // through a link), emptying it would destroy the definition being
-    // compiled. A file the open created is new, and empty already.
+    // The destination is opened without emptying it, and changed only once
+    // a whole car file is ready for it: a failed compile must not cost the
+    // user the file they had, which may be the last good car, or the
+    // definition itself when the two paths were given the wrong way round.
     bool created = false;
     file_descriptor dest(open_file(dest_path, file_access::write_create, created));
     if (!dest) {
         std::fprintf(stderr, "Error opening \"%s\" for output\n", dest_path);
         return status;
     }
-    bool dest_regular = created;
+    // When it is the source (also through a link), writing it would destroy
+    // the definition being compiled.
+    file_status dest_status;
     if (!created) {
         file_status src_status;
-        file_status dest_status;
         errno = 0;
         if (!get_file_status(stream_descriptor(src.get()), src_status) || !get_file_status(dest.get(), dest_status)) {
             std::fprintf(stderr, "rigsmith: cannot tell whether \"%s\" is the source file (%s); not overwriting it\n",
@@ -80,13 +82,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "rigsmith: \"%s\" is the source file itself; not overwriting it\n", dest_path);
             return status;
         }
-        // Only a regular file has contents to empty (not /dev/null, a pipe).
-        dest_regular = dest_status.regular;
-        if (dest_regular && !set_file_length(dest.get(), 0)) {
-            std::fprintf(stderr, "Error opening \"%s\" for output\n", dest_path);
-            return status;
-        }
+    } else if (!get_file_status(dest.get(), dest_status)) {
+        // Only the clean-up after a failure needs the new file's identity.
+        dest_status = {};
     }
+    // Only a regular file has contents to replace (not /dev/null, a pipe).
+    const bool dest_regular = created || dest_status.regular;
 
     status = WRITTEN;
     car_record record;
@@ -96,15 +97,17 @@ int main(int argc, char** argv)
     if (status == WRITTEN) {
         std::array<unsigned char, CAR_FILE_SIZE> bytes;
         encode_car_file(record, bytes);
-        // Written straight to the descriptor: no stdio buffer is left to be
-        // flushed into the file after it has been emptied below.
+        // Emptied first, so that a longer older file keeps no tail; then
+        // written straight to the descriptor, with no stdio buffer left to
+        // be flushed into the file after a failure has emptied it below.
         errno = 0;
-        if (!write_all(dest.get(), bytes.data(), bytes.size()) || !check_written(dest.get())) {
+        if ((dest_regular && !set_file_length(dest.get(), 0)) || !write_all(dest.get(), bytes.data(), bytes.size()) ||
+            !check_written(dest.get())) {
             std::fprintf(stderr, "rigsmith: error writing \"%s\": %s\n", dest_path, std::strerror(failure_errno()));
             // A car file that may be cut short must not be mistaken for a
-            // good one: like any failed compile, the run leaves the
-            // destination empty, through the descriptor still open (the
-            // path could name another file by now, or fail to open).
+            // good one: the destination is left empty, through the
+            // descriptor still open (the path could name another file by
+            // now, or fail to open).
             if (dest_regular)
                 set_file_length(dest.get(), 0);
             status = NOT_COMPILED;
@@ -112,5 +115,9 @@ int main(int argc, char** argv)
     }
     dest.reset();
     src.reset();
+    // A file this run made and could not fill is not left behind to be
+    // taken for a car file; the name is checked to still be that file.
+    if (status != WRITTEN && created)
+        remove_same_file(dest_path, dest_status);
     return status;
 }

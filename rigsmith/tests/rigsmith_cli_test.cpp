@@ -198,7 +198,7 @@ TEST_F(Rigsmith, RefusesToWriteOverItsOwnSource)
     }
 }
 
-TEST_F(Rigsmith, AFailedCompileLeavesTheDestinationEmpty)
+TEST_F(Rigsmith, AFailedCompileLeavesTheDestinationAsItWas)
 {
     std::string many_blank_lines = "; only comments\n\n   \n;\n";
     const struct {
@@ -224,9 +224,55 @@ TEST_F(Rigsmith, AFailedCompileLeavesTheDestinationEmpty)
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_EQ(testkit::plain_lines(r.out), c.out) << c.name;
         EXPECT_EQ(r.err, "") << c.name;
-        EXPECT_EQ(read("old.cf"), "") << c.name;
+        EXPECT_EQ(read("old.cf"), "an older car file") << c.name;
         EXPECT_EQ(read("car.txt"), c.source) << c.name;
+        // A destination the run made is not left behind.
+        r = run({"car.txt", "new.cf"});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_FALSE(exists("new.cf")) << c.name;
     }
+}
+
+// The slips a modder makes: the two paths the wrong way round, and a
+// mistake in the text compiled over the last good car file, also when the
+// car file is reached through a link.
+TEST_F(Rigsmith, SlipsLeaveEveryFileAsItWas)
+{
+    const testkit::golden_pair coupe = testkit::golden_cars().front();
+    const std::string good = read_file(coupe.car);
+    const std::string text = read_file(coupe.text);
+    write("mycar.cf", good);
+    write("mycar.txt", text);
+    auto r = run({"mycar.cf", "mycar.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(testkit::plain_lines(r.out).substr(0, 35), "rigsmith: line 1: can't parse 0SERF");
+    EXPECT_EQ(read("mycar.txt"), text);
+    EXPECT_EQ(read("mycar.cf"), good);
+
+    write("car.txt", "mass 1500\n");
+    r = run({"car.txt", "mycar.cf"});
+    EXPECT_EQ(r.out, "rigsmith: bad ftire ()\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read("mycar.cf"), good);
+
+    fs::create_directory(dir / "cars");
+    write("cars/real.cf", good);
+    fs::create_symlink("cars/real.cf", dir / "link.cf");
+    fs::create_hard_link(dir / "cars/real.cf", dir / "hard.cf");
+    fs::permissions(dir / "cars/real.cf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto perms = fs::status(dir / "cars/real.cf").permissions();
+    r = run({"car.txt", "link.cf"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read("cars/real.cf"), good);
+    // A success writes through the link, into the file and its other names.
+    write("car.txt", MINIMAL);
+    r = run({"car.txt", "link.cf"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.cf"));
+    EXPECT_EQ(fs::read_symlink(dir / "link.cf"), "cars/real.cf");
+    EXPECT_EQ(read("cars/real.cf"), car_file(MINIMAL_TIRES));
+    EXPECT_EQ(read("hard.cf"), car_file(MINIMAL_TIRES));
+    EXPECT_EQ(fs::status(dir / "cars/real.cf").permissions(), perms);
 }
 
 TEST_F(Rigsmith, AFullDiskIsReported)
@@ -263,11 +309,12 @@ TEST_F(Rigsmith, AFailedCompileEndsTheSameWhenItsMessageIsLost)
     write("car.txt", "mass\n");
     testkit::run_options full;
     full.stdout_path = "/dev/full";
-    auto r = run({"car.txt", "car.cf"}, full);
+    write("old.cf", "an older car file");
+    auto r = run({"car.txt", "old.cf"}, full);
     EXPECT_FALSE(r.crashed);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(read("car.cf"), "");
+    EXPECT_EQ(read("old.cf"), "an older car file");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // rigsmith and rigdump with a failure or a kill at each of their file
 // system calls. rigsmith must end as its README table says (status,
-// message, and the destination complete, emptied or untouched) and never
-// change its source; rigdump must print the whole text or fail with a
+// message, and the destination complete, emptied or untouched), never
+// change its source, and leave the destination as it was after any
+// failure or kill before it starts writing the car file; rigdump must print the whole text or fail with a
 // message.
 #include <optional>
 #include <regex>
@@ -32,8 +33,8 @@ struct documented_message {
 // destination that could not be opened is untouched: not created when it
 // was missing, as it was when it existed.
 const documented_message RIGSMITH_MESSAGES[] = {
-    {1, false, R"re(rigsmith: line \d+: can't parse [\s\S]*\n)re", destination_after::emptied},
-    {1, false, R"re(rigsmith: bad [fr]tire \([\s\S]*\)\n)re", destination_after::emptied},
+    {1, false, R"re(rigsmith: line \d+: can't parse [\s\S]*\n)re", destination_after::untouched},
+    {1, false, R"re(rigsmith: bad [fr]tire \([\s\S]*\)\n)re", destination_after::untouched},
     {1, true, R"re(rigsmith: error writing "car\.cf": [^\n]+\n)re", destination_after::emptied},
     {255, true, R"re(Error opening "car\.txt" for input\n)re", destination_after::untouched},
     {255, true, R"re(rigsmith: error reading "car\.txt": [^\n]+\n)re", destination_after::untouched},
@@ -84,8 +85,17 @@ const std::string& car_file()
     return bytes;
 }
 
+// As it was: the same bytes, or still missing. A file the run made can
+// stay behind empty only when the run was stopped, or its removal failed.
+bool as_it_was(const std::optional<std::string>& after, const std::optional<std::string>& before)
+{
+    return after == before || (!before && after == std::string());
+}
+
+// `before_write`: the fault came before the run started to write the car
+// file, so the destination must be as it was whatever the outcome.
 std::vector<std::string> check_rigsmith(const fs::path& dir, const testkit::run_result& r,
-                                        const std::optional<std::string>& before)
+                                        const std::optional<std::string>& before, bool before_write)
 {
     std::vector<std::string> problems;
     const auto after = contents(dir / "car.cf");
@@ -93,6 +103,8 @@ std::vector<std::string> check_rigsmith(const fs::path& dir, const testkit::run_
         problems.push_back("the source changed");
     if (r.crashed && r.status != 128 + 9)
         problems.push_back("ended by signal " + std::to_string(r.status - 128));
+    if (before_write && (r.crashed || r.status != 0) && !as_it_was(after, before))
+        problems.push_back("the destination changed before the car file was written");
     if (r.crashed) {
         // A stop: the car file is whole, empty or as it was, never cut short.
         if (after != before && after != std::string() && after != car_file())
@@ -114,9 +126,10 @@ std::vector<std::string> check_rigsmith(const fs::path& dir, const testkit::run_
     }
     if (expected == destination_after::written && after != car_file())
         problems.push_back("status 0 without the car file");
-    if (expected == destination_after::emptied && after != std::string())
+    // Emptied, where it existed; a file the run made is removed.
+    if (expected == destination_after::emptied && after != std::string() && (before || after))
         problems.push_back("the destination should be empty");
-    if (expected == destination_after::untouched && after != before)
+    if (expected == destination_after::untouched && !as_it_was(after, before))
         problems.push_back("the destination should be untouched");
     return problems;
 }
@@ -130,7 +143,16 @@ TEST(DriverFaults, RigsmithAtEveryCall)
         c.prepare(listing.path());
         faults::command cmd{testkit::program("RIGSMITH", RIGSMITH_PROGRAM), {"car.txt", "car.cf"}, listing.path(), {},
                             {}};
-        for (const auto& call : faults::run_traced(cmd).calls) {
+        const auto calls = faults::run_traced(cmd).calls;
+        // The car file is written from its emptying on (or from its one
+        // write, where it was new).
+        std::size_t first_write = calls.size();
+        for (std::size_t i = 0; i < calls.size() && first_write == calls.size(); ++i)
+            if ((calls[i].name == "ftruncate" || calls[i].name == "write") &&
+                calls[i].line.find("/car.cf>") != std::string::npos)
+                first_write = i;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const auto& call = calls[i];
             for (const std::string& action : faults::actions_for(call.name)) {
                 testkit::temp_dir dir;
                 c.prepare(dir.path());
@@ -138,7 +160,7 @@ TEST(DriverFaults, RigsmithAtEveryCall)
                 cmd.folder = dir.path();
                 const std::vector<faults::fault> injected = {{call, action}};
                 auto r = faults::run_with_faults(cmd, injected);
-                auto problems = check_rigsmith(dir.path(), r, before);
+                auto problems = check_rigsmith(dir.path(), r, before, i < first_write);
                 if (std::string(c.name) == "destination is the source" && r.status == 0)
                     problems.push_back("wrote over its source");
                 counts.record(std::string(c.name) + ", " + faults::describe(injected), problems);
