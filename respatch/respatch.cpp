@@ -16,7 +16,10 @@
 // - the backup is complete and on the disk, folder entry and all, before
 //   "ui.res" changes;
 // - "ui.res" first grows to the patched size, on the disk, and only then
-//   are its bytes overwritten, each slice at its offset;
+//   are its bytes overwritten, each slice at its offset; they are flushed
+//   before the run ends with status 0, so that a power loss after a
+//   reported success cannot leave an archive of the patched size with
+//   bytes that were never written;
 // - a failure after that writes the backup back over it, flushes it, and
 //   only then cuts it to the unpatched size. A failure before it leaves
 //   "ui.res" alone.
@@ -276,8 +279,11 @@ bool rebuild(const run_files& files, unsigned char* buffer, archive_change& chan
     for (std::size_t i = 1; i < STEPS.size(); ++i)
         if (!copy_slice(STEPS[i], files, buffer, why))
             return false;
+    // Status 0 promises the patched archive on the disk: its bytes are
+    // flushed before the run may say so, and a failed flush is a failed
+    // write, undone like any other.
     errno = 0;
-    if (!check_written(archive))
+    if (!sync_file(archive) || !check_written(archive))
         return fail(why, "write", ARCHIVE, failure_errno());
     return true;
 }
