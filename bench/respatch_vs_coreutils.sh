@@ -2,9 +2,12 @@
 # Whole-process cost of respatch against two yardsticks doing the same
 # amount of I/O:
 #   coreutils  cp for the backup, then one dd per slice into the new archive;
-#   two cp     two plain whole-file copies of the archive, with no flush.
-# respatch also flushes its backup and the new archive's length to the
-# disk, which neither yardstick does; its figure includes that.
+#   two cp     two plain whole-file copies of the archive, with no flush;
+#   two cp+sync  the same, each copy flushed to the disk (`sync FILE`): the
+#              least that any tool does which, like respatch, keeps its
+#              backup and its result on the disk before it reports success.
+# respatch flushes its backup, the new archive's length and the patched
+# archive; its figure includes that.
 #
 # Before timing, respatch's and coreutils' results are compared byte for
 # byte. Then every round runs the three commands, each from a fresh copy of
@@ -46,6 +49,13 @@ two_copies() {
     cp ui.bak ui.copy
 }
 
+two_flushed_copies() {
+    cp ui.res ui.bak
+    sync ui.bak
+    cp ui.bak ui.copy
+    sync ui.copy
+}
+
 # A fresh unpatched folder, on the disk, before a timed run.
 fresh() {
     rm -f "$work/ui.bak" "$work/ui.copy"
@@ -68,7 +78,7 @@ fresh; (cd "$work" && coreutils_patch)
 cmp "$work/ui.res" "$work/ours.res" && cmp "$work/ui.bak" "$work/ours.bak" && cmp "$work/ui.bak" "$work/ui.res.orig"
 rm -f "$work/ours.res" "$work/ours.bak"
 
-commands=(respatch_run coreutils_patch two_copies)
+commands=(respatch_run coreutils_patch two_copies two_flushed_copies)
 declare -A times
 for ((i = 0; i < rounds; i++)); do
     for ((k = 0; k < ${#commands[@]}; k++)); do
@@ -82,6 +92,7 @@ median() { printf '%s\n' $1 | sort -n | awk '{ v[NR] = $1 } END { print v[int((N
 m_ours=$(median "${times[respatch_run]}")
 m_coreutils=$(median "${times[coreutils_patch]}")
 m_copies=$(median "${times[two_copies]}")
+m_flushed=$(median "${times[two_flushed_copies]}")
 fresh
 # GNU time measures the program alone; a parent that forks itself would
 # count its own pages too.
@@ -90,6 +101,8 @@ echo "rounds:            $rounds (each run from a synced file system)"
 echo "respatch median:   ${m_ours} us"
 echo "coreutils median:  ${m_coreutils} us"
 echo "two cp median:     ${m_copies} us"
+echo "two cp+sync median: ${m_flushed} us"
 echo "ratio:             $(ratio "$m_ours" "$m_coreutils" 3) (respatch / coreutils)"
 echo "ratio:             $(ratio "$m_ours" "$m_copies" 3) (respatch / two cp)"
+echo "ratio:             $(ratio "$m_ours" "$m_flushed" 3) (respatch / two cp+sync)"
 echo "peak memory:       ${peak_kib} KiB"
