@@ -97,11 +97,12 @@ int main(int argc, char** argv)
     if (status == WRITTEN) {
         std::array<unsigned char, CAR_FILE_SIZE> bytes;
         encode_car_file(record, bytes);
-        // Emptied first, so that a longer older file keeps no tail; then
-        // written straight to the descriptor, with no stdio buffer left to
-        // be flushed into the file after a failure has emptied it below.
+        // An older file is emptied first, so that a longer one keeps no
+        // tail; then written straight to the descriptor, with no stdio
+        // buffer left to be flushed into the file after a failure has
+        // emptied it below.
         errno = 0;
-        if ((dest_regular && !set_file_length(dest.get(), 0)) || !write_all(dest.get(), bytes.data(), bytes.size()) ||
+        if ((!created && dest_regular && !set_file_length(dest.get(), 0)) || !write_all(dest.get(), bytes.data(), bytes.size()) ||
             !check_written(dest.get())) {
             std::fprintf(stderr, "rigsmith: error writing \"%s\": %s\n", dest_path, std::strerror(failure_errno()));
             // A car file that may be cut short must not be mistaken for a
