@@ -255,23 +255,32 @@ TEST_F(Rigsmith, SlipsLeaveEveryFileAsItWas)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(read("mycar.cf"), good);
 
+    // Through a link, where this system can make one, and with a second
+    // name (a hard link) and permissions of its own that must stay.
     fs::create_directory(dir / "cars");
     write("cars/real.cf", good);
-    fs::create_symlink("cars/real.cf", dir / "link.cf");
-    fs::create_hard_link(dir / "cars/real.cf", dir / "hard.cf");
+    std::error_code no_link;
+    fs::create_symlink("cars/real.cf", dir / "link.cf", no_link);
+    const std::string dest = no_link ? "cars/real.cf" : "link.cf";
+    std::error_code no_hard_link;
+    fs::create_hard_link(dir / "cars/real.cf", dir / "hard.cf", no_hard_link);
     fs::permissions(dir / "cars/real.cf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const auto perms = fs::status(dir / "cars/real.cf").permissions();
-    r = run({"car.txt", "link.cf"});
+    r = run({"car.txt", dest});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(read("cars/real.cf"), good);
     // A success writes through the link, into the file and its other names.
     write("car.txt", MINIMAL);
-    r = run({"car.txt", "link.cf"});
+    r = run({"car.txt", dest});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(fs::is_symlink(dir / "link.cf"));
-    EXPECT_EQ(fs::read_symlink(dir / "link.cf"), "cars/real.cf");
+    if (!no_link) {
+        EXPECT_TRUE(fs::is_symlink(dir / "link.cf"));
+        EXPECT_EQ(fs::read_symlink(dir / "link.cf"), "cars/real.cf");
+    }
     EXPECT_EQ(read("cars/real.cf"), car_file(MINIMAL_TIRES));
-    EXPECT_EQ(read("hard.cf"), car_file(MINIMAL_TIRES));
+    if (!no_hard_link) {
+        EXPECT_EQ(read("hard.cf"), car_file(MINIMAL_TIRES));
+    }
     EXPECT_EQ(fs::status(dir / "cars/real.cf").permissions(), perms);
 }
 
