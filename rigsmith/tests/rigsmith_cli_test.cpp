@@ -251,7 +251,7 @@ TEST_F(Rigsmith, SlipsLeaveEveryFileAsItWas)
 
     write("car.txt", "mass 1500\n");
     r = run({"car.txt", "mycar.cf"});
-    EXPECT_EQ(r.out, "rigsmith: bad ftire ()\n");
+    EXPECT_EQ(testkit::plain_lines(r.out), "rigsmith: bad ftire ()\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(read("mycar.cf"), good);
 
