@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check.h"
+#include "diagnostic.h"
 
 // "FILE:LINE:COL: SEVERITY: MESSAGE [CODE]", each followed, unless `quiet`,
 // by its source line (made visible, at most 120 columns) and a caret under

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "check.h"
+#include "diagnostic.h"
 
 // Appends `text` as a JSON string: quotes, backslashes and control bytes
 // escaped, UTF-8 kept, and a byte that is no part of UTF-8 (a file name or

@@ -1,17 +1,7 @@
-// Checking a car definition text: every problem at once, each at its line
-// and column, in words a person acts on. The text is read exactly as the
-// compiler reads it (the same line store, key lookup, number grammars and
-// tire sizes), so that the checker can never disagree with it:
-//
-//   - an error is reported exactly when rigsmith would fail on the text,
-//     one of them on the line that rigsmith's message names;
-//   - a warning is a text that compiles but almost surely does not mean
-//     what it says (1,500 stores 1);
-//   - a note is harmless but worth knowing (units after a number are not
-//     converted).
-//
-// Standard C++ only, no file system and no exceptions, so that the command
-// line and a web page share it.
+// What the checker reports, as plain data: the severities, the codes, one
+// diagnostic, and the options that choose which of them are kept. The
+// checker's parts, its renderers (text, JSON) and its callers share these
+// types; none of them needs the checker itself to use them.
 #pragma once
 
 #include <array>
@@ -88,10 +78,10 @@ const check_code* find_check_code(std::string_view name);
 // rigsmith fails, and that cannot be silenced.
 bool silence_code(check_options& options, std::string_view code);
 
-// Checks a whole definition text, given as the bytes of its file. Returns
-// the diagnostics in file order; a note that belongs to another diagnostic
-// (where a duplicate key was first set) comes right after it.
-std::vector<diagnostic> check_definition(std::string_view bytes, const check_options& options);
+// Where a problem of the text as a whole (a tire size or key never set)
+// stands: line 1, column 1.
+inline constexpr std::int32_t WHOLE_TEXT_LINE = 1;
+inline constexpr std::int32_t WHOLE_TEXT_COLUMN = 1;
 
 // Whether `d` is about the text as a whole (a key never set), not about a
 // place in it: such diagnostics stand at line 1, column 1, and there is no

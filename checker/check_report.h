@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "check.h"
+#include "diagnostic.h"
 #include "line_store.h"
 
 // Stands in a constant expression only where a code name is wrong: the
@@ -54,7 +54,7 @@ constexpr text_position shifted(text_position at, std::size_t offset)
 }
 
 // Where a problem of the whole text is reported.
-inline constexpr text_position WHOLE_TEXT = {1, 1};
+inline constexpr text_position WHOLE_TEXT = {WHOLE_TEXT_LINE, WHOLE_TEXT_COLUMN};
 
 // The diagnostics of one check, gathered in any order and put in file
 // order at the end.
