@@ -292,16 +292,17 @@ struct car_key {
     key_target target;
     std::uint32_t offset;
     param_type type;
+    std::string_view unit; // as the manuals give it (see record_stretch)
 };
 
 consteval car_key key_named(std::string_view name)
 {
     for (const record_stretch& stretch : RECORD_LAYOUT)
         if (stretch.kind == stretch_kind::key_word && stretch.name == name)
-            return {name, key_target::record_word, stretch.offset, stretch.type};
+            return {name, key_target::record_word, stretch.offset, stretch.type, stretch.unit};
     for (const tire_key& tire : TIRE_KEYS)
         if (tire.name == name)
-            return {name, tire.target, word_offset(tire.width_word), PARAM_STRING};
+            return {name, tire.target, word_offset(tire.width_word), PARAM_STRING, tire.unit};
     throw "no key of that name";
 }
 

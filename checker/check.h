@@ -7,8 +7,8 @@
 //     one of them on the line that rigsmith's message names;
 //   - a warning is a text that compiles but almost surely does not mean
 //     what it says (1,500 stores 1);
-//   - a note is harmless but worth knowing (units after a number are not
-//     converted).
+//   - a note is harmless but worth knowing (the key's own unit after a
+//     number, which rigsmith ignores).
 //
 // Standard C++ only, no file system and no exceptions, so that the command
 // line and a web page share it.

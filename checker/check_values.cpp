@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "car_layout.h"
 #include "decimal.h"
+#include "float_text.h"
 #include "key_lookup.h"
+#include "unit_words.h"
 #include "white_space.h"
 
 namespace {
@@ -182,6 +185,96 @@ bool spaced_exponent(std::string_view rest)
     return i > white && i < rest.size() && is_digit(rest[i]);
 }
 
+// Significant digits of a converted value: more than any unit's factor
+// is known to, and few enough to read at a glance.
+constexpr int CONVERTED_DIGITS = 6;
+
+// `number` in the key's unit, rounded to CONVERTED_DIGITS, as the shortest
+// text that rigsmith reads back to it; false when it is beyond a float.
+bool converted_text(double number, number_text& out)
+{
+    if (number != 0) {
+        double scale = std::pow(10.0, CONVERTED_DIGITS - 1 - static_cast<int>(std::floor(std::log10(std::fabs(number)))));
+        number = std::round(number * scale) / scale;
+    }
+    auto stored = static_cast<float>(number);
+    return std::isfinite(stored) && shortest_text(stored, number_reader::key, out);
+}
+
+// A number for people: thousands grouped with commas from five digits on
+// (146,903, but 1420), as the number to write is not.
+void append_grouped(message_text& message, std::string_view number)
+{
+    std::size_t sign = number.starts_with('-') ? 1 : 0;
+    std::size_t digits = std::min(number.find('.'), number.size()) - sign;
+    if (digits < 5 || number.find('e') != std::string_view::npos) {
+        message << number;
+        return;
+    }
+    message << number.substr(0, sign + digits % 3);
+    for (std::size_t i = sign + digits % 3; i < sign + digits; i += 3)
+        message << (i == sign ? "" : ",") << number.substr(i, 3);
+    message << number.substr(sign + digits);
+}
+
+// How a unit word written after a number stands to the key's own unit.
+enum class unit_fit {
+    none,      // no unit word, or the key has no physical unit
+    own,       // the key's unit: harmless
+    converts,  // another unit of the same quantity: a wrong value
+    elsewhere, // a unit of another quantity
+};
+
+unit_fit fit_of(const reading& read, const unit_word* unit)
+{
+    if (unit == nullptr || quantity_of(read.key.unit).empty())
+        return unit_fit::none;
+    if (unit->key_unit != read.key.unit)
+        return unit_fit::elsewhere;
+    return unit->factor == 1 ? unit_fit::own : unit_fit::converts;
+}
+
+// A number written in `unit`, in the key's own unit: rounded, and for a
+// word of two meanings also in the other.
+struct conversion {
+    const unit_word* unit;
+    number_text value;
+    number_text other; // empty when the word has one meaning
+};
+
+// Whether `unit` is another unit of the key's quantity, and the number
+// converts to a float; `out` then holds the conversion.
+bool converts(const reading& read, const unit_word* unit, conversion& out)
+{
+    if (fit_of(read, unit) != unit_fit::converts)
+        return false;
+    double number = decimal_to_double(read.number);
+    out.unit = unit;
+    out.other[0] = '\0';
+    if (!unit->other.empty() && !converted_text(number * find_unit_word(unit->other)->factor, out.other))
+        out.other[0] = '\0';
+    return converted_text(number * unit->factor, out.value);
+}
+
+// "'power_max' is in W: 197 hp is 146,903 W; write 'power_max 146903'";
+// for a word of two meanings, also which one was taken and what the other
+// gives.
+message_text& say_converted(message_text& message, const reading& read, std::string_view written,
+                            const conversion& converted)
+{
+    message << quote(read.key.name) << " is in " << read.key.unit << ": " << read.number << ' ' << shown{written}
+            << " is ";
+    append_grouped(message, converted.value.data());
+    message << ' ' << read.key.unit;
+    if (converted.other[0] != '\0') {
+        message << " (taken as " << converted.unit->taken << "; in " << find_unit_word(converted.unit->other)->taken
+                << ", ";
+        append_grouped(message, converted.other.data());
+        message << ' ' << read.key.unit << ')';
+    }
+    return message << "; write " << quote(read.key.name, " ", converted.value.data());
+}
+
 // Text glued to the number: 1,500 and 2,55, 15OO, 0x10, 1e 3, 2600mm.
 void report_glued(check_report& report, const reading& read, std::string_view rest, text_position at)
 {
@@ -216,6 +309,9 @@ void report_glued(check_report& report, const reading& read, std::string_view re
     } else if (decimal && (c == 'e' || c == 'E' || c == 'd' || c == 'D') && spaced_exponent(rest)) {
         message << quote(read.number, trimmed_end(rest)) << " has a space inside its exponent: rigsmith stores " << read
                 << "; write the number without spaces";
+    } else if (conversion converted; converts(read, find_unit_word(token), converted)) {
+        message << "the unit " << quote(token) << " is glued to the number, and ";
+        say_converted(message, read, token, converted);
     } else if (is_letter(c) || c == '%' || static_cast<unsigned char>(c) >= 0x80) {
         message << "the unit " << quote(token) << " is glued to the number: rigsmith stores " << read
                 << " and converts no units; write the number alone (a comment can name the unit: " << read.number
@@ -225,6 +321,14 @@ void report_glued(check_report& report, const reading& read, std::string_view re
                 << "; the rest of the value is ignored";
     }
     report.add(at, severity::warning, code_id::trailing_text, message.take(), read.index);
+}
+
+// The unit word that `text`, all that follows a number, is, or else its
+// first word is ("147 kW (200 PS)"); null when neither is one.
+const unit_word* unit_after(std::string_view text, std::string_view first)
+{
+    const unit_word* unit = find_unit_word(text);
+    return unit != nullptr || first.size() == text.size() ? unit : find_unit_word(first);
 }
 
 // Text after the number and white space: 1 500, a second key, a unit.
@@ -246,6 +350,11 @@ void report_after_space(check_report& report, const reading& read, std::string_v
     } else if (find_key_index(word) >= 0) {
         message << "a second key on the line: rigsmith sets only " << quote(read.key.name) << " (to " << read
                 << ") and ignores " << quote(shown) << "; put each key on a line of its own";
+    } else if (const unit_word* unit = unit_after(shown, word); fit_of(read, unit) == unit_fit::elsewhere) {
+        message << quote(read.key.name) << " is in " << read.key.unit << ", and " << quote(shown) << " is a unit of "
+                << quantity_of(unit->key_unit) << ": rigsmith stores " << read << " and converts no units";
+    } else if (conversion converted; converts(read, unit, converted)) {
+        say_converted(message, read, shown, converted);
     } else {
         level = severity::note;
         message << quote(shown)

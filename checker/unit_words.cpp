@@ -1,0 +1,102 @@
+// Unit words (see unit_words.h).
+#include "unit_words.h"
+
+#include <algorithm>
+
+#include "car_layout.h"
+
+namespace {
+
+// Longer than any unit word: a longer text is no unit, and is not folded.
+constexpr std::size_t LONGEST_UNIT_WORD = 15;
+
+constexpr bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Left out when folding: the ways people join the parts of a unit.
+constexpr bool is_joiner(char c) { return c == ' ' || c == '-' || c == '.' || c == '\t'; }
+
+constexpr std::string_view MIDDLE_DOT = "\xC2\xB7";
+
+constexpr bool folded(std::string_view word)
+{
+    return !word.empty() && word.size() <= LONGEST_UNIT_WORD && word.find(MIDDLE_DOT) == std::string_view::npos &&
+           std::none_of(word.begin(), word.end(), [](char c) { return is_upper(c) || is_joiner(c); });
+}
+
+constexpr bool measures_a_key_unit(const unit_word& row)
+{
+    return std::any_of(KEY_UNITS.begin(), KEY_UNITS.end(), [&](const key_unit& k) { return k.unit == row.key_unit; });
+}
+
+constexpr const unit_word* row_written(std::string_view written)
+{
+    for (const unit_word& row : UNIT_WORDS)
+        if (row.written == written)
+            return &row;
+    return nullptr;
+}
+
+// Each row once, folded, in a unit some key is in; the other meaning of
+// an ambiguous word a row of the same quantity that names itself.
+consteval bool unit_words_well_formed()
+{
+    for (std::size_t i = 0; i < UNIT_WORDS.size(); ++i) {
+        const unit_word& row = UNIT_WORDS[i];
+        if (!folded(row.written) || !measures_a_key_unit(row) || !(row.factor > 0) ||
+            row_written(row.written) != &UNIT_WORDS[i])
+            return false;
+        if (row.other.empty())
+            continue;
+        const unit_word* other = row_written(row.other);
+        if (row.taken.empty() || other == nullptr || other->taken.empty() || other->key_unit != row.key_unit)
+            return false;
+    }
+    return true;
+}
+static_assert(unit_words_well_formed());
+
+// Every unit of KEY_UNITS is a key's unit, and has its own word at factor 1.
+consteval bool key_units_are_the_tables()
+{
+    for (const key_unit& k : KEY_UNITS) {
+        bool used = false;
+        for (const record_stretch& stretch : RECORD_LAYOUT)
+            used = used || (stretch.kind == stretch_kind::key_word && stretch.unit == k.unit);
+        bool own = false;
+        for (const unit_word& row : UNIT_WORDS)
+            own = own || (row.key_unit == k.unit && row.factor == 1);
+        if (!used || !own)
+            return false;
+    }
+    return true;
+}
+static_assert(key_units_are_the_tables());
+
+} // namespace
+
+const unit_word* find_unit_word(std::string_view text)
+{
+    char folded_text[LONGEST_UNIT_WORD];
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (is_joiner(c))
+            continue;
+        if (text.substr(i).starts_with(MIDDLE_DOT)) {
+            ++i;
+            continue;
+        }
+        if (length == LONGEST_UNIT_WORD)
+            return nullptr;
+        folded_text[length++] = is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return row_written(std::string_view(folded_text, length));
+}
+
+std::string_view quantity_of(std::string_view unit)
+{
+    for (const key_unit& k : KEY_UNITS)
+        if (k.unit == unit)
+            return k.quantity;
+    return {};
+}
