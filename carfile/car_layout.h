@@ -47,6 +47,20 @@ enum class stretch_kind : std::uint8_t {
     reserved,  // words that are zero in every car file
 };
 
+// The values of a key that a real car can have, from a kart to a heavy
+// truck and from a city car to a record car: wide on purpose, as a value
+// outside it is a mistake (a thousands point, a percentage for a share,
+// another unit), not a matter of taste. Keys whose unit is a physical one
+// or a share have one; those documented only as a kind of number (a
+// ratio, a factor, "number") have none.
+struct plausible_range {
+    float low = 0;
+    float high = 0;
+    bool given = false;
+};
+
+constexpr plausible_range between(float low, float high) { return {low, high, true}; }
+
 struct record_stretch {
     std::uint32_t offset; // in bytes from the record's start
     std::uint32_t size;   // in bytes
@@ -59,6 +73,7 @@ struct record_stretch {
     // plainly "number"); and in a few words what it sets.
     std::string_view unit{};
     std::string_view meaning{};
+    plausible_range plausible{};
 };
 
 constexpr record_stretch group(std::uint32_t offset, std::uint32_t size, std::string_view heading)
@@ -69,6 +84,11 @@ constexpr record_stretch real(std::uint32_t offset, std::string_view key, std::s
                               std::string_view meaning, float default_value = 0)
 {
     return {offset, WORD_SIZE, stretch_kind::key_word, key, PARAM_FLOAT, default_value, unit, meaning};
+}
+constexpr record_stretch real(std::uint32_t offset, std::string_view key, std::string_view unit,
+                              std::string_view meaning, plausible_range plausible)
+{
+    return {offset, WORD_SIZE, stretch_kind::key_word, key, PARAM_FLOAT, 0, unit, meaning, plausible};
 }
 constexpr record_stretch integer(std::uint32_t offset, std::string_view key, std::string_view unit,
                                  std::string_view meaning)
@@ -86,39 +106,39 @@ constexpr record_stretch reserved(std::uint32_t offset, std::uint32_t size, std:
 
 inline constexpr auto RECORD_LAYOUT = std::to_array<record_stretch>({
     group(0, 56, "Body and mass"),
-    real(0, "mass", "kg", "mass of the car"),
+    real(0, "mass", "kg", "mass of the car", between(50, 60000)),
     real(4, "mx", "moment of inertia", "about the x axis"),
     real(8, "my", "moment of inertia", "about the y axis"),
     real(12, "mz", "moment of inertia", "about the z axis"),
-    real(16, "width", "m", "width of the car"),
-    real(20, "height", "m", "height of the car"),
-    real(24, "ftrack", "m", "front track: distance between the front wheels"),
-    real(28, "rtrack", "m", "rear track: distance between the rear wheels"),
-    real(32, "fground_clearance1", "m", "front ground clearance, set 1"),
-    real(36, "fground_clearance2", "m", "front ground clearance, set 2"),
-    real(40, "rground_clearance1", "m", "rear ground clearance, set 1"),
-    real(44, "rground_clearance2", "m", "rear ground clearance, set 2"),
-    real(48, "wheelbase", "m", "distance between the front and rear axles"),
-    real(52, "weight_distribution", "share, 0 to 1", "share of the mass on the front axle"),
+    real(16, "width", "m", "width of the car", between(0.5, 5)),
+    real(20, "height", "m", "height of the car", between(0.3, 5)),
+    real(24, "ftrack", "m", "front track: distance between the front wheels", between(0.5, 3.5)),
+    real(28, "rtrack", "m", "rear track: distance between the rear wheels", between(0.5, 3.5)),
+    real(32, "fground_clearance1", "m", "front ground clearance, set 1", between(0, 1)),
+    real(36, "fground_clearance2", "m", "front ground clearance, set 2", between(0, 1)),
+    real(40, "rground_clearance1", "m", "rear ground clearance, set 1", between(0, 1)),
+    real(44, "rground_clearance2", "m", "rear ground clearance, set 2", between(0, 1)),
+    real(48, "wheelbase", "m", "distance between the front and rear axles", between(0.5, 12)),
+    real(52, "weight_distribution", "share, 0 to 1", "share of the mass on the front axle", between(0, 1)),
 
     group(56, 40, "Engine"),
-    real(56, "power_max", "W", "peak engine power"),
-    real(60, "power_rpm", "rpm", "engine speed of the peak power"),
-    real(64, "torque_max", "N m", "peak engine torque"),
-    real(68, "torque_rpm", "rpm", "engine speed of the peak torque"),
-    real(72, "idle_speed", "rpm", "idle engine speed"),
-    real(76, "redline", "rpm", "redline engine speed"),
+    real(56, "power_max", "W", "peak engine power", between(1000, 3000000)),
+    real(60, "power_rpm", "rpm", "engine speed of the peak power", between(500, 25000)),
+    real(64, "torque_max", "N m", "peak engine torque", between(5, 10000)),
+    real(68, "torque_rpm", "rpm", "engine speed of the peak torque", between(0, 25000)),
+    real(72, "idle_speed", "rpm", "idle engine speed", between(0, 6000)),
+    real(76, "redline", "rpm", "redline engine speed", between(1000, 25000)),
     real(80, "engine_inertia", "inertia", "rotating inertia of the engine"),
     real(84, "engine_drag", "number", "drag of the engine"),
     real(88, "fuel_consumption", "number", "fuel consumption"),
-    real(92, "fuel_capacity", "litres", "fuel tank capacity"),
+    real(92, "fuel_capacity", "litres", "fuel tank capacity", between(0, 2000)),
 
     reserved(96, 104, "reserved_a"),
 
     group(200, 68, "Drivetrain and gears"),
     real(200, "rear_end_ratio1", "ratio", "final drive ratio, set 1"),
     real(204, "rear_end_ratio2", "ratio", "final drive ratio, set 2"),
-    real(208, "torque_balance", "share, 0 to 1", "share of the drive torque sent to the front axle"),
+    real(208, "torque_balance", "share, 0 to 1", "share of the drive torque sent to the front axle", between(0, 1)),
     real(212, "fdiff_stiff", "stiffness", "front differential stiffness"),
     real(216, "rdiff_stiff", "stiffness", "rear differential stiffness"),
     real(220, "cdiff_stiff", "stiffness", "centre differential stiffness"),
@@ -135,35 +155,35 @@ inline constexpr auto RECORD_LAYOUT = std::to_array<record_stretch>({
     integer(264, "num_gears", "count", "number of forward gears, a whole number"),
 
     group(268, 48, "Suspension, set 1"),
-    real(268, "fsprings1", "N/m", "front spring rate, set 1"),
-    real(272, "rsprings1", "N/m", "rear spring rate, set 1"),
+    real(268, "fsprings1", "N/m", "front spring rate, set 1", between(1000, 2000000)),
+    real(272, "rsprings1", "N/m", "rear spring rate, set 1", between(1000, 2000000)),
     real(276, "fbump1", "damping", "front bump damping, set 1"),
     real(280, "rbump1", "damping", "rear bump damping, set 1"),
     real(284, "frebound1", "damping", "front rebound damping, set 1"),
     real(288, "rrebound1", "damping", "rear rebound damping, set 1"),
     real(292, "fsway1", "stiffness", "front anti-roll bar stiffness, set 1"),
     real(296, "rsway1", "stiffness", "rear anti-roll bar stiffness, set 1"),
-    real(300, "fcamber1", "degrees", "front camber, set 1"),
-    real(304, "rcamber1", "degrees", "rear camber, set 1"),
-    real(308, "ftoe1", "degrees", "front toe, set 1"),
-    real(312, "rtoe1", "degrees", "rear toe, set 1"),
+    real(300, "fcamber1", "degrees", "front camber, set 1", between(-15, 15)),
+    real(304, "rcamber1", "degrees", "rear camber, set 1", between(-15, 15)),
+    real(308, "ftoe1", "degrees", "front toe, set 1", between(-10, 10)),
+    real(312, "rtoe1", "degrees", "rear toe, set 1", between(-10, 10)),
 
     group(316, 48, "Suspension, set 2"),
-    real(316, "fsprings2", "N/m", "front spring rate, set 2"),
-    real(320, "rsprings2", "N/m", "rear spring rate, set 2"),
+    real(316, "fsprings2", "N/m", "front spring rate, set 2", between(1000, 2000000)),
+    real(320, "rsprings2", "N/m", "rear spring rate, set 2", between(1000, 2000000)),
     real(324, "fbump2", "damping", "front bump damping, set 2"),
     real(328, "rbump2", "damping", "rear bump damping, set 2"),
     real(332, "frebound2", "damping", "front rebound damping, set 2"),
     real(336, "rrebound2", "damping", "rear rebound damping, set 2"),
     real(340, "fsway2", "stiffness", "front anti-roll bar stiffness, set 2"),
     real(344, "rsway2", "stiffness", "rear anti-roll bar stiffness, set 2"),
-    real(348, "fcamber2", "degrees", "front camber, set 2"),
-    real(352, "rcamber2", "degrees", "rear camber, set 2"),
-    real(356, "ftoe2", "degrees", "front toe, set 2"),
-    real(360, "rtoe2", "degrees", "rear toe, set 2"),
+    real(348, "fcamber2", "degrees", "front camber, set 2", between(-15, 15)),
+    real(352, "rcamber2", "degrees", "rear camber, set 2", between(-15, 15)),
+    real(356, "ftoe2", "degrees", "front toe, set 2", between(-10, 10)),
+    real(360, "rtoe2", "degrees", "rear toe, set 2", between(-10, 10)),
 
     group(364, 52, "Geometry"),
-    real(364, "caster", "degrees", "caster angle"),
+    real(364, "caster", "degrees", "caster angle", between(-10, 30)),
     real(368, "anti_dive", "number", "anti-dive of the suspension geometry"),
     real(372, "anti_squat", "number", "anti-squat of the suspension geometry"),
     real(376, "fbump_camber", "number", "front camber change in bump"),
@@ -174,8 +194,8 @@ inline constexpr auto RECORD_LAYOUT = std::to_array<record_stretch>({
     real(396, "rcompliance_steer", "number", "rear compliance steer"),
     real(400, "fcompliance_camber", "number", "front compliance camber"),
     real(404, "rcompliance_camber", "number", "rear compliance camber"),
-    real(408, "cm_height", "m", "height of the centre of mass above the ground"),
-    real(412, "wheel_lock", "degrees", "steering lock"),
+    real(408, "cm_height", "m", "height of the centre of mass above the ground", between(0.05, 3)),
+    real(412, "wheel_lock", "degrees", "steering lock", between(5, 90)),
 
     group(416, 40, "Tires"),
     tire_word(416, "ftire_width"),
@@ -192,17 +212,17 @@ inline constexpr auto RECORD_LAYOUT = std::to_array<record_stretch>({
     real(452, "rtire_stiff", "factor", "rear tire stiffness; 1 leaves the tire model unchanged", 1.0f),
 
     group(456, 16, "Brakes"),
-    real(456, "fbrake1", "N m", "front brake torque, set 1"),
-    real(460, "rbrake1", "N m", "rear brake torque, set 1"),
-    real(464, "fbrake2", "N m", "front brake torque, set 2"),
-    real(468, "rbrake2", "N m", "rear brake torque, set 2"),
+    real(456, "fbrake1", "N m", "front brake torque, set 1", between(0, 100000)),
+    real(460, "rbrake1", "N m", "rear brake torque, set 1", between(0, 100000)),
+    real(464, "fbrake2", "N m", "front brake torque, set 2", between(0, 100000)),
+    real(468, "rbrake2", "N m", "rear brake torque, set 2", between(0, 100000)),
 
     group(472, 64, "Rolling resistance and aerodynamics"),
     real(472, "rolling_resistance", "number", "rolling resistance"),
     real(476, "rolling_friction", "number", "rolling friction"),
-    real(480, "frontal_area", "m^2", "frontal area"),
-    real(484, "cp_height", "m", "height of the centre of pressure above the ground"),
-    real(488, "cp_long", "m", "distance of the centre of pressure ahead of the centre of mass"),
+    real(480, "frontal_area", "m^2", "frontal area", between(0.2, 15)),
+    real(484, "cp_height", "m", "height of the centre of pressure above the ground", between(0, 5)),
+    real(488, "cp_long", "m", "distance of the centre of pressure ahead of the centre of mass", between(-10, 10)),
     real(492, "drag_coefficient", "coefficient", "aerodynamic drag coefficient"),
     real(496, "lat_drag", "number", "lateral aerodynamic drag"),
     real(500, "vert_drag", "number", "vertical aerodynamic drag"),
@@ -293,16 +313,19 @@ struct car_key {
     std::uint32_t offset;
     param_type type;
     std::string_view unit; // as the manuals give it (see record_stretch)
+    std::string_view meaning;
+    plausible_range plausible;
 };
 
 consteval car_key key_named(std::string_view name)
 {
     for (const record_stretch& stretch : RECORD_LAYOUT)
         if (stretch.kind == stretch_kind::key_word && stretch.name == name)
-            return {name, key_target::record_word, stretch.offset, stretch.type, stretch.unit};
+            return {name, key_target::record_word, stretch.offset, stretch.type, stretch.unit, stretch.meaning,
+                    stretch.plausible};
     for (const tire_key& tire : TIRE_KEYS)
         if (tire.name == name)
-            return {name, tire.target, word_offset(tire.width_word), PARAM_STRING, tire.unit};
+            return {name, tire.target, word_offset(tire.width_word), PARAM_STRING, tire.unit, tire.meaning, {}};
     throw "no key of that name";
 }
 
@@ -474,6 +497,26 @@ consteval bool keys_documented()
     return true;
 }
 static_assert(keys_documented(), "every key needs a unit and a meaning");
+
+// A range is a float key's, low below high; a key documented only as
+// "number" has none, and a share's is 0 to 1.
+consteval bool ranges_well_formed()
+{
+    for (const record_stretch& stretch : RECORD_LAYOUT) {
+        const plausible_range& range = stretch.plausible;
+        if (!range.given)
+            continue;
+        if (stretch.kind != stretch_kind::key_word || stretch.type != PARAM_FLOAT || !(range.low < range.high) ||
+            stretch.unit == "number")
+            return false;
+    }
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if (stretch.unit.starts_with("share") &&
+            !(stretch.plausible.given && stretch.plausible.low == 0 && stretch.plausible.high == 1))
+            return false;
+    return true;
+}
+static_assert(ranges_well_formed());
 static_assert(key_offset("num_gears") == 264 && key_offset("fsprings2") - key_offset("fsprings1") == 48);
 
 } // namespace car_layout_check

@@ -35,6 +35,7 @@ struct key_history {
     std::string_view number;    // the last number as written; empty when none
     std::string_view skipped;   // what the last line skipped before its value: a tab and more
     text_position skipped_at;
+    bool value_warned;          // the last line's checks warned of what its value stores
 };
 
 // The messages and the code summaries name the store's limits in words.
@@ -42,11 +43,10 @@ static_assert(MAX_LINES == 256 && LINE_LEN == 256 && TIRE_TEXT_LEN == 32);
 
 constexpr int MASS = find_key_index("mass");
 constexpr int NUM_GEARS = find_key_index("num_gears");
-constexpr int WEIGHT_DISTRIBUTION = find_key_index("weight_distribution");
 constexpr std::array<int, 7> GEARS = {find_key_index("g1"), find_key_index("g2"), find_key_index("g3"),
                                       find_key_index("g4"), find_key_index("g5"), find_key_index("g6"),
                                       find_key_index("g7")};
-static_assert(MASS >= 0 && NUM_GEARS >= 0 && WEIGHT_DISTRIBUTION >= 0 &&
+static_assert(MASS >= 0 && NUM_GEARS >= 0 &&
               std::none_of(GEARS.begin(), GEARS.end(), [](int g) { return g < 0; }));
 
 // One check: the record and tire texts that the lines are applied to, as
@@ -146,19 +146,23 @@ void check_line(check_run& run, std::string_view text, text_position at)
     history.number_at = shifted(at, lead == text.size() ? split.value_start : lead);
     history.number = {};
     history.skipped = {};
-    // The search for the space starts at the key's length: an indented
-    // line's space can lie before its key, and the value then holds it.
-    if (split.space < split.key_start) {
-        report_indented(run.report, key, value, at);
-        return;
-    }
-    std::string_view skipped = text.substr(split.key_end, split.space - split.key_end);
-    history.skipped = holds_word(skipped) ? skipped : std::string_view{};
-    history.skipped_at = shifted(at, split.key_end);
-    if (CAR_KEYS[static_cast<std::size_t>(key)].type == PARAM_STRING)
-        return; // converted, and so checked, once all lines are applied
-    number_value number{key, value, read, history.value_at, history.skipped, history.skipped_at};
-    history.number = check_number_value(run.report, number, run.record);
+    std::size_t said = run.report.serious_count();
+    [&] {
+        // The search for the space starts at the key's length: an indented
+        // line's space can lie before its key, and the value then holds it.
+        if (split.space < split.key_start) {
+            report_indented(run.report, key, value, at);
+            return;
+        }
+        std::string_view skipped = text.substr(split.key_end, split.space - split.key_end);
+        history.skipped = holds_word(skipped) ? skipped : std::string_view{};
+        history.skipped_at = shifted(at, split.key_end);
+        if (CAR_KEYS[static_cast<std::size_t>(key)].type == PARAM_STRING)
+            return; // converted, and so checked, once all lines are applied
+        number_value number{key, value, read, history.value_at, history.skipped, history.skipped_at};
+        history.number = check_number_value(run.report, number, run.record);
+    }();
+    history.value_warned = run.report.serious_count() != said;
 }
 
 // check_line the quick way, for a plain line (see read_plain_line) whose
@@ -187,6 +191,7 @@ bool check_plain_line(check_run& run, const std::array<char, LINE_LEN>& slot, te
     history.number = std::string_view(number_text, length);
     history.skipped = {};
     history.skipped_at = shifted(at, plain.key_end);
+    history.value_warned = false;
     return true;
 }
 
@@ -269,14 +274,79 @@ void report_implausible(check_run& run, int key, message_text& message)
                    message.take(), key);
 }
 
-// Values no working car has. Kept short and certain: a matter of taste is
-// no warning.
+// The number that `written` means if its points separate thousands, as
+// they do in much of Europe (1.500, 147.000): digits, then groups of a
+// point and three digits; empty when it is no such number.
+std::string without_thousands_points(std::string_view written)
+{
+    std::size_t first = written.find('.');
+    if (first == 0 || first > 3 || (written.size() - first) % 4 != 0)
+        return {};
+    std::string digits;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        bool point = i >= first && (i - first) % 4 == 0;
+        if (point ? written[i] != '.' : written[i] < '0' || written[i] > '9')
+            return {};
+        if (!point)
+            digits += written[i];
+    }
+    return digits;
+}
+
+bool inside(const plausible_range& range, float value) { return value >= range.low && value <= range.high; }
+
+// A value outside its key's plausible range, and where the text shows
+// why, the likely cause: "'mass' is 1.5 kg, outside what any car has (50
+// to 60,000 kg): if '.' separates thousands here, write 1500".
+void report_outside_range(check_run& run, int key, float value)
+{
+    const car_key& car = CAR_KEYS[static_cast<std::size_t>(key)];
+    const plausible_range& range = car.plausible;
+    std::string_view written = run.keys[static_cast<std::size_t>(key)].number;
+    message_text message;
+    message << quote(car.name) << " is " << plain_float{value};
+    if (car.unit.starts_with("share")) {
+        message << ", outside 0 to 1: it is the " << car.meaning;
+        // 53 or 12.5 is likely a percentage; 1.5 could be anything.
+        double percent = decimal_to_double(written);
+        if (percent <= 100 && (percent >= 10 || (percent > 1 && percent == std::floor(percent))))
+            message << "; if " << written << " is a percentage, write "
+                    << plain_float{static_cast<float>(percent / 100)};
+        report_implausible(run, key, message);
+        return;
+    }
+    message << ' ' << car.unit << ", outside what any car has (" << plain_float{range.low} << " to "
+            << plain_float{range.high} << ' ' << car.unit << ')';
+    std::string thousands = without_thousands_points(written);
+    if (!thousands.empty() && inside(range, decimal_to_float(thousands)))
+        message << ": if '.' separates thousands here, write " << thousands;
+    report_implausible(run, key, message);
+}
+
+// Values outside their key's plausible range, each where it was set. A key
+// left at its default is no mistake of the text, and a line that already
+// warned of what its value stores is not warned of again.
+void check_ranges(check_run& run)
+{
+    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
+        const key_history& history = run.keys[key];
+        if (!CAR_KEYS[key].plausible.given || history.settings == 0 || history.value_warned)
+            continue;
+        float value = record_float(run.record, CAR_KEYS[key].offset);
+        if (!std::isinf(value) && !inside(CAR_KEYS[key].plausible, value)) // infinity: out-of-range says it
+            report_outside_range(run, static_cast<int>(key), value);
+    }
+}
+
+// Values no working car has. Kept certain: a matter of taste is no
+// warning.
 void check_plausible(check_run& run)
 {
     if (!run.report.wants(code_id::implausible, severity::warning))
         return;
     const car_record& record = run.record;
-    if (!(record_float(record, CAR_KEYS[MASS].offset) > 0)) {
+    check_ranges(run);
+    if (run.keys[MASS].settings == 0) {
         message_text message;
         value_is(message, run, MASS) << ": no car has a mass of 0 or less";
         report_implausible(run, MASS, message);
@@ -309,13 +379,6 @@ void check_plausible(check_run& run)
                     << ", while 'num_gears' is " << gears << ": every forward gear needs a ratio";
             report_implausible(run, unset.front(), message);
         }
-    }
-    float share = record_float(record, CAR_KEYS[WEIGHT_DISTRIBUTION].offset);
-    if (!(share >= 0 && share <= 1)) {
-        message_text message;
-        value_is(message, run, WEIGHT_DISTRIBUTION)
-            << ": it is the front axle's share of the mass, from 0 to 1 (0.5 for half)";
-        report_implausible(run, WEIGHT_DISTRIBUTION, message);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "float_text.h"
 #include "visible_text.h"
 #include "white_space.h"
 
@@ -40,6 +41,7 @@ void check_report::add(text_position at, severity level, code_id code, std::stri
 void check_report::put(text_position at, severity level, code_id code, std::string&& message)
 {
     // Made in place: a text may have hundreds of diagnostics.
+    serious_ += level != severity::note;
     diagnostic& d = found_.emplace_back();
     d.line = at.line;
     d.column = at.column;
@@ -111,6 +113,28 @@ message_text& message_text::operator<<(const shown& text)
         return *this << text.text;
     append_visible(text_, text.text, QUOTE_WIDTH);
     return *this;
+}
+
+message_text& message_text::operator<<(const grouped& number)
+{
+    std::string_view text = number.number;
+    std::size_t sign = text.starts_with('-') ? 1 : 0;
+    std::size_t digits = std::min(text.find('.'), text.size()) - sign;
+    if (digits < 5 || text.find('e') != std::string_view::npos)
+        return *this << text;
+    std::size_t first = sign + (digits % 3 == 0 ? 3 : digits % 3);
+    *this << text.substr(0, first);
+    for (std::size_t i = first; i < sign + digits; i += 3)
+        *this << ',' << text.substr(i, 3);
+    return *this << text.substr(sign + digits);
+}
+
+message_text& message_text::operator<<(plain_float number)
+{
+    number_text text;
+    if (!shortest_text(number.value, number_reader::key, text))
+        return *this << "nan";
+    return *this << grouped{text.data()};
 }
 
 message_text& message_text::quote_slowly(const quote& q)

@@ -83,6 +83,10 @@ public:
 
     bool has_error() const;
 
+    // How many errors and warnings have been kept so far: a check that
+    // follows another on the same value asks whether it said something.
+    std::size_t serious_count() const { return serious_; }
+
     // Drops every diagnostic for which `drop(d)` is true (with its notes).
     template <class Predicate> void drop_if(Predicate drop)
     {
@@ -131,6 +135,7 @@ private:
     const check_options& options_;
     std::vector<diagnostic> found_;
     std::vector<entry> entries_;
+    std::size_t serious_ = 0;
     bool last_dropped_ = false;
     std::size_t last_parent_ = 0; // index of the diagnostic added last by add()
 };
@@ -147,6 +152,17 @@ struct quote {
 // as a quote is: where quotes would stand in the way (a comment to write).
 struct shown {
     std::string_view text;
+};
+
+// A number for people, thousands grouped with commas from five digits on
+// (146,903, but 1420); a number to write is given plain.
+struct grouped {
+    std::string_view number; // plain decimal, as shortest_text writes it
+};
+
+// A float for people: the shortest text that reads back to it, grouped.
+struct plain_float {
+    float value;
 };
 
 // A message, put together piece by piece. Room for a usual message is made
@@ -167,6 +183,8 @@ public:
     message_text& operator<<(std::int32_t number) { return *this << static_cast<std::int64_t>(number); }
     message_text& operator<<(const quote& q);
     message_text& operator<<(const shown& text);
+    message_text& operator<<(const grouped& number);
+    message_text& operator<<(plain_float number);
 
     // The message, handed over: this one is left empty.
     std::string take() { return std::move(text_); }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "car_layout.h"
 #include "decimal.h"
@@ -201,22 +200,6 @@ bool converted_text(double number, number_text& out)
     return std::isfinite(stored) && shortest_text(stored, number_reader::key, out);
 }
 
-// A number for people: thousands grouped with commas from five digits on
-// (146,903, but 1420), as the number to write is not.
-void append_grouped(message_text& message, std::string_view number)
-{
-    std::size_t sign = number.starts_with('-') ? 1 : 0;
-    std::size_t digits = std::min(number.find('.'), number.size()) - sign;
-    if (digits < 5 || number.find('e') != std::string_view::npos) {
-        message << number;
-        return;
-    }
-    message << number.substr(0, sign + digits % 3);
-    for (std::size_t i = sign + digits % 3; i < sign + digits; i += 3)
-        message << (i == sign ? "" : ",") << number.substr(i, 3);
-    message << number.substr(sign + digits);
-}
-
 // How a unit word written after a number stands to the key's own unit.
 enum class unit_fit {
     none,      // no unit word, or the key has no physical unit
@@ -263,14 +246,10 @@ message_text& say_converted(message_text& message, const reading& read, std::str
                             const conversion& converted)
 {
     message << quote(read.key.name) << " is in " << read.key.unit << ": " << read.number << ' ' << shown{written}
-            << " is ";
-    append_grouped(message, converted.value.data());
-    message << ' ' << read.key.unit;
+            << " is " << grouped{converted.value.data()} << ' ' << read.key.unit;
     if (converted.other[0] != '\0') {
         message << " (taken as " << converted.unit->taken << "; in " << find_unit_word(converted.unit->other)->taken
-                << ", ";
-        append_grouped(message, converted.other.data());
-        message << ' ' << read.key.unit << ')';
+                << ", " << grouped{converted.other.data()} << ' ' << read.key.unit << ')';
     }
     return message << "; write " << quote(read.key.name, " ", converted.value.data());
 }

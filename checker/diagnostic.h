@@ -57,7 +57,7 @@ inline constexpr auto CHECK_CODES = std::to_array<check_code>({
     {"out-of-range", "warning", "a value stored as infinity, or as 0 although it is not zero"},
     {"split-line", "warning", "a line longer than 254 characters, read as several lines"},
     {"text-ignored", "warning", "a 0x1A byte before the end, or a zero byte, that hides text"},
-    {"implausible", "warning", "a value no working car can have (mass 0, 9 gears, ...)"},
+    {"implausible", "warning", "a value no working car can have (mass 1.5, 9 gears, ...)"},
     {"unset-key", "note", "a key never set, left at its default (only with all notes)"},
 });
 inline constexpr std::size_t CHECK_CODE_COUNT = CHECK_CODES.size();

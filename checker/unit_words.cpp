@@ -72,6 +72,17 @@ consteval bool key_units_are_the_tables()
 }
 static_assert(key_units_are_the_tables());
 
+// A key in a physical unit has a plausible range: a value in another unit
+// is then also found when no unit word says so.
+consteval bool physical_keys_have_ranges()
+{
+    for (const record_stretch& stretch : RECORD_LAYOUT)
+        if (stretch.kind == stretch_kind::key_word && !quantity_of(stretch.unit).empty() && !stretch.plausible.given)
+            return false;
+    return true;
+}
+static_assert(physical_keys_have_ranges());
+
 } // namespace
 
 const unit_word* find_unit_word(std::string_view text)
@@ -93,10 +104,3 @@ const unit_word* find_unit_word(std::string_view text)
     return row_written(std::string_view(folded_text, length));
 }
 
-std::string_view quantity_of(std::string_view unit)
-{
-    for (const key_unit& k : KEY_UNITS)
-        if (k.unit == unit)
-            return k.quantity;
-    return {};
-}

@@ -120,4 +120,10 @@ const unit_word* find_unit_word(std::string_view text);
 
 // The quantity that the unit `unit` of KEY_UNITS measures; empty for a
 // key's unit that is not a physical unit ("ratio", "number").
-std::string_view quantity_of(std::string_view unit);
+constexpr std::string_view quantity_of(std::string_view unit)
+{
+    for (const key_unit& k : KEY_UNITS)
+        if (k.unit == unit)
+            return k.quantity;
+    return {};
+}

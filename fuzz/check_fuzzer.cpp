@@ -2,7 +2,7 @@
 // error exactly when rigsmith fails, one of them on the line that rigsmith's
 // message names; as a record behind a valid header, its dump must draw only
 // warnings about its values (implausible, out-of-range), and none at all
-// when they are plausible and finite.
+// when they are plausible (inside the key table's ranges) and finite.
 #include <algorithm>
 #include <string_view>
 #include <vector>

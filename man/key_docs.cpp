@@ -1,6 +1,6 @@
-// key_docs: prints the list of definition keys, with group, unit, default
-// and meaning, from the key table, so that the manuals can never list a key
-// the compiler does not know or miss one it does.
+// key_docs: prints the list of definition keys, with group, unit, default,
+// plausible range and meaning, from the key table, so that the manuals can
+// never list a key the compiler does not know or miss one it does.
 //
 //   key_docs man        the entries of rigsmith(1)'s KEYS section
 //   key_docs markdown   the README's table of keys
@@ -22,6 +22,7 @@ struct key_doc {
     bool required;      // a tire size: no default, a compile fails without it
     float default_value; // otherwise
     std::string_view meaning;
+    plausible_range plausible;
 };
 
 // The texts go into troff and Markdown as they are: nothing in them may be
@@ -48,13 +49,27 @@ consteval bool documentation_is_plain_text()
 }
 static_assert(documentation_is_plain_text());
 
+// A number of the key table as people write it: no exponent (3000000,
+// not 3e+06).
+std::string number_text(float value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, value == static_cast<float>(static_cast<long>(value)) ? "%.0f" : "%g",
+                  static_cast<double>(value));
+    return text;
+}
+
 std::string default_text(const key_doc& doc)
 {
-    if (doc.required)
-        return "required";
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(doc.default_value));
-    return text;
+    return doc.required ? "required" : number_text(doc.default_value);
+}
+
+// "50 to 60000", or "" for a key without a plausible range.
+std::string plausible_text(const key_doc& doc)
+{
+    if (!doc.plausible.given)
+        return "";
+    return number_text(doc.plausible.low) + " to " + number_text(doc.plausible.high);
 }
 
 // Calls `group(heading)` at each group and `key(doc)` for each key in it.
@@ -64,11 +79,12 @@ template <typename Group, typename Key> void for_each_key(Group group, Key key)
         if (stretch.kind == stretch_kind::group)
             group(stretch.name);
         else if (stretch.kind == stretch_kind::key_word)
-            key(key_doc{stretch.name, stretch.unit, false, stretch.default_value, stretch.meaning});
+            key(key_doc{stretch.name, stretch.unit, false, stretch.default_value, stretch.meaning,
+                        stretch.plausible});
         else if (stretch.kind == stretch_kind::tire_word)
             for (const tire_key& tire : TIRE_KEYS)
                 if (tire.width_word == stretch.name)
-                    key(key_doc{tire.name, tire.unit, true, 0, tire.meaning});
+                    key(key_doc{tire.name, tire.unit, true, 0, tire.meaning, {}});
     }
 }
 
@@ -92,7 +108,10 @@ void print_man()
             print(doc.name);
             print("\n");
             print(doc.unit);
-            print(doc.required ? "; required. " : "; default " + default_text(doc) + ". ");
+            print(doc.required ? "; required" : "; default " + default_text(doc));
+            if (doc.plausible.given)
+                print("; plausible " + plausible_text(doc));
+            print(". ");
             // A sentence in the manual: capitalised.
             std::string meaning(doc.meaning);
             if (meaning[0] >= 'a' && meaning[0] <= 'z')
@@ -104,7 +123,7 @@ void print_man()
 
 void print_markdown()
 {
-    print("| Group | Key | Unit | Default | Meaning |\n|---|---|---|---|---|\n");
+    print("| Group | Key | Unit | Default | Plausible | Meaning |\n|---|---|---|---|---|---|\n");
     std::string_view group_heading;
     for_each_key([&](std::string_view heading) { group_heading = heading; },
                  [&](const key_doc& doc) {
@@ -117,6 +136,8 @@ void print_markdown()
                      print(doc.unit);
                      print(" | ");
                      print(default_text(doc));
+                     print(" | ");
+                     print(plausible_text(doc));
                      print(" | ");
                      print(doc.meaning);
                      print(" |\n");

@@ -63,8 +63,9 @@ inline rigsmith_outcome outcome_of(std::string_view text)
     return {};
 }
 
-// Whether a record's values are ones a working car has, all finite: the
-// dump of such a record must draw no diagnostic at all.
+// Whether a record's values are ones a working car has, all finite and
+// each inside its key's plausible range in the key table: the dump of such
+// a record must draw no diagnostic at all.
 inline bool plausible_and_finite(const car_record& record)
 {
     for (const record_stretch& stretch : RECORD_LAYOUT) {
@@ -72,18 +73,17 @@ inline bool plausible_and_finite(const car_record& record)
         if (!tire && !(stretch.kind == stretch_kind::key_word && stretch.type == PARAM_FLOAT))
             continue;
         float value = record_float(record, stretch.offset);
-        if (!std::isfinite(value) || (tire && !(value > 0)))
+        const plausible_range& range = stretch.plausible;
+        if (!std::isfinite(value) || (tire && !(value > 0)) ||
+            (range.given && !(value >= range.low && value <= range.high)))
             return false;
     }
     auto gears = static_cast<std::int32_t>(record_word(record, key_offset("num_gears")));
-    if (!(record_float(record, key_offset("mass")) > 0) || gears < 1 || gears > 7)
+    if (gears < 1 || gears > 7)
         return false;
     for (std::int32_t g = 0; g < gears; ++g)
         if (record_float(record, key_offset("g1") + 4 * static_cast<std::uint32_t>(g)) == 0)
             return false;
-    float share = record_float(record, key_offset("weight_distribution"));
-    if (!(share >= 0 && share <= 1))
-        return false;
     return true;
 }
 

@@ -146,12 +146,16 @@ TEST(CheckAgreement, ADumpedRecordDrawsOnlyWarningsAboutItsValues)
                 continue;
             std::uint32_t word = static_cast<std::uint32_t>(random());
             float tame = static_cast<float>(random() % 4000 + 1) / 8;
+            // Inside the key's plausible range where it has one.
+            const plausible_range& range = stretch.plausible;
+            if (range.given)
+                tame = std::min(range.high, range.low + (range.high - range.low) * tame / 500);
             if (stretch.type == PARAM_INT)
                 word = wild ? word : static_cast<std::uint32_t>(random() % 7 + 1);
             else if (stretch.kind == stretch_kind::tire_word)
                 word = std::bit_cast<std::uint32_t>(wild ? static_cast<float>(random() % 1000) / 4 : tame);
             else if (!wild)
-                word = std::bit_cast<std::uint32_t>(stretch.name == "weight_distribution" ? tame / 500 : tame);
+                word = std::bit_cast<std::uint32_t>(tame);
             else if ((word & 0x7F800000u) == 0x7F800000u && (word & 0x007FFFFFu) != 0)
                 word = 0xFF800000u; // no NaN: a dump refuses it
             record_word(record, stretch.offset) = word;

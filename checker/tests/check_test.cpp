@@ -47,7 +47,7 @@ TEST(CheckDefinition, FindsNothingInGoodTexts)
     EXPECT_EQ(found_in(CAR), list{});
     const std::string quirks = "; comment\r\n\r\n  mass 1500 ; kg\r\nMASS\t 1500\r\nmx 1.5d3\r\nmy .5\r\nmz -0\r\n"
                                "width 5.\r\nftire 225/50 R16 91V\r\nrtire\t 245/40R17\r\nnum_gears 6.0\r\n"
-                               "g1 1\r\ng2 2\r\ng3 3\r\ng4 4\r\ng5 5\r\ng6 6\r\nheight 1500\t\x1A";
+                               "g1 1\r\ng2 2\r\ng3 3\r\ng4 4\r\ng5 5\r\ng6 6\r\nheight 1.5\t\x1A";
     EXPECT_EQ(found_in(quirks), list({"4:1 warning duplicate-key", "3:3 note duplicate-key"}));
 }
 
@@ -112,6 +112,12 @@ TEST(CheckDefinition, WarnsOfTextsThatCompileToSomethingElse)
         {"a gear left at 0", CAR + "num_gears 2\ng2 0\n",
          {"6:1 warning duplicate-key", "4:1 note duplicate-key", "7:4 warning implausible"}},
         {"a share as a percentage", CAR + "weight_distribution 53\n", {"6:21 warning implausible"}},
+        {"a share above 1", CAR + "torque_balance 1.5\n", {"6:16 warning implausible"}},
+        {"a thousands point", CAR + "redline 7.400\n", {"6:9 warning implausible"}},
+        {"below the range", CAR + "fcamber1 -20\n", {"6:10 warning implausible"}},
+        {"the key's own unit hides no range", CAR + "redline 7.400 rpm\n",
+         {"6:9 warning implausible", "6:15 note trailing-text"}},
+        {"infinity, said once", CAR + "wheelbase 1e40\n", {"6:11 warning out-of-range"}},
         {"a tire of no width", "ftire 0/50 R16\n" + CAR.substr(17), {"1:7 warning implausible"}},
     });
 }
@@ -134,7 +140,7 @@ TEST(CheckDefinition, NamesTheValueRigsmithStores)
     } cases[] = {
         {"mx 1,500\n", "1"},       {"mx 15OO\n", "15"},     {"mx 1e40\n", "inf"},         {"mx -1e-50\n", "-0"},
         {"mx = 1\n", "0"},         {"   mx 3.5\n", "0"},   {"num_gears 6.9\n", "6"},      {"mx 2.55mm\n", "2.55"},
-        {"mx 1\nmx 1.5d3\n", "1.5d3"},      {"power_max 197 hp\n", "197"},
+        {"mx 1\nmx 1.5d3\n", "1.5d3"},      {"power_max 197 hp\n", "197"}, {"redline 7.400\n", "7.400"},
     };
     for (const auto& c : cases) {
         std::vector<diagnostic> found = check_definition(CAR + c.line, {});
@@ -167,7 +173,7 @@ TEST(CheckDefinition, KnowsAsMuchOfPlainLinesAsOfAnyOther)
     EXPECT_EQ(found[1].code, "duplicate-key");
     EXPECT_EQ(found[2].line, 7);
     EXPECT_EQ(found[2].column, 8);
-    EXPECT_EQ(found[2].message, "'mass' is -1.25e2: no car has a mass of 0 or less");
+    EXPECT_EQ(found[2].message, "'mass' is -125 kg, outside what any car has (50 to 60,000 kg)");
 }
 
 // `count` faces, four bytes each in UTF-8.
@@ -230,6 +236,21 @@ TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
                                "units"},
         {"redline 7400 rpm\n", "'rpm' after the number is ignored: rigsmith stores 7400 and converts no units"},
         {"mx 1500 N m\n", "'N m' after the number is ignored: rigsmith stores 1500 and converts no units"},
+        // A value outside its key's plausible range, and where the text
+        // shows it, the likely cause.
+        {"mass 1.500\n", "'mass' is 1.5 kg, outside what any car has (50 to 60,000 kg): if '.' separates thousands "
+                         "here, write 1500"},
+        {"power_max 147.000\n", "'power_max' is 147 W, outside what any car has (1000 to 3,000,000 W): if '.' "
+                                "separates thousands here, write 147000"},
+        {"redline 7.400\n", "'redline' is 7.4 rpm, outside what any car has (1000 to 25,000 rpm): if '.' separates "
+                            "thousands here, write 7400"},
+        {"wheelbase 2510\n", "'wheelbase' is 2510 m, outside what any car has (0.5 to 12 m)"},
+        {"torque_balance 100\n", "'torque_balance' is 100, outside 0 to 1: it is the share of the drive torque sent "
+                                 "to the front axle; if 100 is a percentage, write 1"},
+        {"torque_balance 1.5\n", "'torque_balance' is 1.5, outside 0 to 1: it is the share of the drive torque sent "
+                                 "to the front axle"},
+        {"weight_distribution 53\n", "'weight_distribution' is 53, outside 0 to 1: it is the share of the mass on "
+                                     "the front axle; if 53 is a percentage, write 0.53"},
         // The user's bytes are shown, never passed to the console as they are.
         {"mx 1500\xB0\x1B[31mred\n", "the unit '\\xb0\\x1b[31mred' is glued to the number: rigsmith stores 1500 "
                                      "and converts no units; write the number alone (a comment can name the unit: "
