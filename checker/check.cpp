@@ -311,7 +311,7 @@ void report_outside_range(check_run& run, int key, float value)
         double percent = decimal_to_double(written);
         if (percent <= 100 && (percent >= 10 || (percent > 1 && percent == std::floor(percent))))
             message << "; if " << written << " is a percentage, write "
-                    << plain_float{static_cast<float>(percent / 100)};
+                    << plain_float{percent / 100};
         report_implausible(run, key, message);
         return;
     }

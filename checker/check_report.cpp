@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <numeric>
 #include <tuple>
 
@@ -132,9 +133,62 @@ message_text& message_text::operator<<(const grouped& number)
 message_text& message_text::operator<<(plain_float number)
 {
     number_text text;
-    if (!shortest_text(number.value, number_reader::key, text))
-        return *this << "nan";
+    if (!rounded_text(number.value, text))
+        return *this << (number.value > 0 ? "inf" : "-inf");
     return *this << grouped{text.data()};
+}
+
+bool rounded_text(double number, number_text& out)
+{
+    // Exact in a double: 10^22 is the last power of ten that is.
+    constexpr auto POWERS = [] {
+        std::array<double, 23> powers{};
+        double power = 1;
+        for (double& p : powers) {
+            p = power;
+            power *= 10;
+        }
+        return powers;
+    }();
+    double magnitude = std::fabs(number);
+    if (!std::isfinite(static_cast<float>(number)))
+        return false;
+    if (magnitude == 0) {
+        out = {'0', '\0'};
+        return true;
+    }
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    int decimals = std::max(0, MESSAGE_DIGITS - 1 - exponent);
+    if (exponent >= 18 || decimals >= static_cast<int>(POWERS.size()))
+        return shortest_text(static_cast<float>(number), number_reader::key, out); // too far out for 64 bits
+    char digits[24];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits,
+                                      static_cast<std::uint64_t>(std::round(magnitude * POWERS[decimals])));
+    (void)error;
+    std::string_view all(digits, static_cast<std::size_t>(end - digits));
+    auto fraction = static_cast<std::size_t>(decimals);
+    std::size_t at = 0;
+    auto put = [&](char c) { out[at++] = c; };
+    if (number < 0)
+        put('-');
+    std::size_t whole = all.size() > fraction ? all.size() - fraction : 0;
+    if (whole == 0)
+        put('0');
+    for (std::size_t i = 0; i < whole; ++i)
+        put(all[i]);
+    // The fraction's digits, with the zeros that `all` lacks in front, and
+    // without its trailing zeros.
+    std::size_t padding = fraction > all.size() ? fraction - all.size() : 0;
+    auto decimal = [&](std::size_t i) { return i < padding ? '0' : all[all.size() + i - fraction]; };
+    std::size_t kept = fraction;
+    while (kept > 0 && decimal(kept - 1) == '0')
+        --kept;
+    if (kept > 0)
+        put('.');
+    for (std::size_t i = 0; i < kept; ++i)
+        put(decimal(i));
+    out[at] = '\0';
+    return true;
 }
 
 message_text& message_text::quote_slowly(const quote& q)

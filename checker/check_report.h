@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagnostic.h"
+#include "float_text.h"
 #include "line_store.h"
 
 // Stands in a constant expression only where a code name is wrong: the
@@ -157,13 +158,25 @@ struct shown {
 // A number for people, thousands grouped with commas from five digits on
 // (146,903, but 1420); a number to write is given plain.
 struct grouped {
-    std::string_view number; // plain decimal, as shortest_text writes it
+    std::string_view number; // plain decimal, as rounded_text writes it
 };
 
-// A float for people: the shortest text that reads back to it, grouped.
+// A number for people, rounded as rounded_text rounds it, and grouped.
 struct plain_float {
-    float value;
+    double value;
 };
+
+// Significant digits of a number that a message works out (a converted
+// value, a range's bound): more than any factor is known to, and few
+// enough to read at a glance.
+inline constexpr int MESSAGE_DIGITS = 6;
+
+// `number` rounded to MESSAGE_DIGITS significant digits (all of its whole
+// part when that is longer), in plain notation, which rigsmith reads. Made
+// with integer digits, as shortest_text, which searches, costs a hundred
+// times more: a text can hold 256 such numbers. False when it is beyond
+// a float.
+bool rounded_text(double number, number_text& out);
 
 // A message, put together piece by piece. Room for a usual message is made
 // at once, so that each costs one allocation, the one its diagnostic keeps;

@@ -6,7 +6,6 @@
 
 #include "car_layout.h"
 #include "decimal.h"
-#include "float_text.h"
 #include "key_lookup.h"
 #include "unit_words.h"
 #include "white_space.h"
@@ -184,22 +183,6 @@ bool spaced_exponent(std::string_view rest)
     return i > white && i < rest.size() && is_digit(rest[i]);
 }
 
-// Significant digits of a converted value: more than any unit's factor
-// is known to, and few enough to read at a glance.
-constexpr int CONVERTED_DIGITS = 6;
-
-// `number` in the key's unit, rounded to CONVERTED_DIGITS, as the shortest
-// text that rigsmith reads back to it; false when it is beyond a float.
-bool converted_text(double number, number_text& out)
-{
-    if (number != 0) {
-        double scale = std::pow(10.0, CONVERTED_DIGITS - 1 - static_cast<int>(std::floor(std::log10(std::fabs(number)))));
-        number = std::round(number * scale) / scale;
-    }
-    auto stored = static_cast<float>(number);
-    return std::isfinite(stored) && shortest_text(stored, number_reader::key, out);
-}
-
 // How a unit word written after a number stands to the key's own unit.
 enum class unit_fit {
     none,      // no unit word, or the key has no physical unit
@@ -234,9 +217,9 @@ bool converts(const reading& read, const unit_word* unit, conversion& out)
     double number = decimal_to_double(read.number);
     out.unit = unit;
     out.other[0] = '\0';
-    if (!unit->other.empty() && !converted_text(number * find_unit_word(unit->other)->factor, out.other))
+    if (!unit->other.empty() && !rounded_text(number * find_unit_word(unit->other)->factor, out.other))
         out.other[0] = '\0';
-    return converted_text(number * unit->factor, out.value);
+    return rounded_text(number * unit->factor, out.value);
 }
 
 // "'power_max' is in W: 197 hp is 146,903 W; write 'power_max 146903'";

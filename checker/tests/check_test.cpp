@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "car_layout.h"
+#include "check_report.h"
 #include "testkit.h"
 
 namespace {
@@ -174,6 +175,27 @@ TEST(CheckDefinition, KnowsAsMuchOfPlainLinesAsOfAnyOther)
     EXPECT_EQ(found[2].line, 7);
     EXPECT_EQ(found[2].column, 8);
     EXPECT_EQ(found[2].message, "'mass' is -125 kg, outside what any car has (50 to 60,000 kg)");
+}
+
+TEST(CheckDefinition, RoundsTheNumbersItWorksOut)
+{
+    const struct {
+        double number;
+        const char* text; // null: beyond a float
+    } cases[] = {
+        {146902.874, "146903"}, {2.51, "2.51"},         {0.05f, "0.05"},       {3e6, "3000000"},
+        {-1.1459155902616465, "-1.14592"},               {0.000123456789, "0.000123457"},
+        {999999.7, "1000000"},  {0.0, "0"},             {-0.0, "0"},           {1234567.8, "1234568"},
+        {1e20, "100000000000000000000"},       {1e-30, "1e-30"},       {1e39, nullptr},       {-1e39, nullptr},
+    };
+    for (const auto& c : cases) {
+        number_text text;
+        bool written = rounded_text(c.number, text);
+        EXPECT_EQ(written, c.text != nullptr) << c.number;
+        if (written && c.text != nullptr) {
+            EXPECT_STREQ(text.data(), c.text) << c.number;
+        }
+    }
 }
 
 // `count` faces, four bytes each in UTF-8.
