@@ -183,6 +183,17 @@ bool spaced_exponent(std::string_view rest)
     return i > white && i < rest.size() && is_digit(rest[i]);
 }
 
+// The unit word that `text`, all that follows a number, is, or else its
+// first word is ("147 kW (200 PS)"); null when neither is one, or when the
+// key has no physical unit.
+const unit_word* unit_after(const reading& read, std::string_view text, std::string_view first)
+{
+    if (quantity_of(read.key.unit).empty())
+        return nullptr; // no unit word fits a key in no unit: not worth looking up
+    const unit_word* unit = find_unit_word(text);
+    return unit != nullptr || first.size() == text.size() ? unit : find_unit_word(first);
+}
+
 // How a unit word written after a number stands to the key's own unit.
 enum class unit_fit {
     none,      // no unit word, or the key has no physical unit
@@ -271,7 +282,7 @@ void report_glued(check_report& report, const reading& read, std::string_view re
     } else if (decimal && (c == 'e' || c == 'E' || c == 'd' || c == 'D') && spaced_exponent(rest)) {
         message << quote(read.number, trimmed_end(rest)) << " has a space inside its exponent: rigsmith stores " << read
                 << "; write the number without spaces";
-    } else if (conversion converted; converts(read, find_unit_word(token), converted)) {
+    } else if (conversion converted; converts(read, unit_after(read, token, token), converted)) {
         message << "the unit " << quote(token) << " is glued to the number, and ";
         say_converted(message, read, token, converted);
     } else if (is_letter(c) || c == '%' || static_cast<unsigned char>(c) >= 0x80) {
@@ -283,14 +294,6 @@ void report_glued(check_report& report, const reading& read, std::string_view re
                 << "; the rest of the value is ignored";
     }
     report.add(at, severity::warning, code_id::trailing_text, message.take(), read.index);
-}
-
-// The unit word that `text`, all that follows a number, is, or else its
-// first word is ("147 kW (200 PS)"); null when neither is one.
-const unit_word* unit_after(std::string_view text, std::string_view first)
-{
-    const unit_word* unit = find_unit_word(text);
-    return unit != nullptr || first.size() == text.size() ? unit : find_unit_word(first);
 }
 
 // Text after the number and white space: 1 500, a second key, a unit.
@@ -312,7 +315,7 @@ void report_after_space(check_report& report, const reading& read, std::string_v
     } else if (find_key_index(word) >= 0) {
         message << "a second key on the line: rigsmith sets only " << quote(read.key.name) << " (to " << read
                 << ") and ignores " << quote(shown) << "; put each key on a line of its own";
-    } else if (const unit_word* unit = unit_after(shown, word); fit_of(read, unit) == unit_fit::elsewhere) {
+    } else if (const unit_word* unit = unit_after(read, shown, word); fit_of(read, unit) == unit_fit::elsewhere) {
         message << quote(read.key.name) << " is in " << read.key.unit << ", and " << quote(shown) << " is a unit of "
                 << quantity_of(unit->key_unit) << ": rigsmith stores " << read << " and converts no units";
     } else if (conversion converted; converts(read, unit, converted)) {

@@ -87,6 +87,8 @@ static_assert(physical_keys_have_ranges());
 
 const unit_word* find_unit_word(std::string_view text)
 {
+    if (text.size() > 2 * LONGEST_UNIT_WORD)
+        return nullptr; // too long even with a joiner between every two characters
     char folded_text[LONGEST_UNIT_WORD];
     std::size_t length = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
