@@ -233,13 +233,15 @@ bool converts(const reading& read, const unit_word* unit, conversion& out)
     return rounded_text(number * unit->factor, out.value);
 }
 
-// "'power_max' is in W: 197 hp is 146,903 W; write 'power_max 146903'";
+// "'power_max' is in W, so rigsmith stores 197 W: 197 hp is 146,903 W;
+// write 'power_max 146903'";
 // for a word of two meanings, also which one was taken and what the other
 // gives.
 message_text& say_converted(message_text& message, const reading& read, std::string_view written,
                             const conversion& converted)
 {
-    message << quote(read.key.name) << " is in " << read.key.unit << ": " << read.number << ' ' << shown{written}
+    message << quote(read.key.name) << " is in " << read.key.unit << ", so rigsmith stores " << read << ' '
+            << read.key.unit << ": " << read.number << ' ' << shown{written}
             << " is " << grouped{converted.value.data()} << ' ' << read.key.unit;
     if (converted.other[0] != '\0') {
         message << " (taken as " << converted.unit->taken << "; in " << find_unit_word(converted.unit->other)->taken

@@ -236,24 +236,34 @@ TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
         {"fuel_capacity 62l\n", "the unit 'l' is glued to the number: rigsmith stores 62 and converts no units; "
                                  "write the number alone (a comment can name the unit: 62 ; l)"},
         // A unit that is not the key's: the number in the key's unit.
-        {"power_max 197 hp\n", "'power_max' is in W: 197 hp is 146,903 W (taken as mechanical horsepower; in metric "
-                               "horsepower, 144,893 W); write 'power_max 146903'"},
-        {"power_max 147 kW\n", "'power_max' is in W: 147 kW is 147,000 W; write 'power_max 147000'"},
-        {"power_max 150kW\n", "the unit 'kW' is glued to the number, and 'power_max' is in W: 150 kW is 150,000 W; "
-                              "write 'power_max 150000'"},
-        {"wheelbase 2510 mm\n", "'wheelbase' is in m: 2510 mm is 2.51 m; write 'wheelbase 2.51'"},
-        {"mass 2601 lbs\n", "'mass' is in kg: 2601 lbs is 1179.79 kg; write 'mass 1179.79'"},
-        {"mass 1.5 t\n", "'mass' is in kg: 1.5 t is 1500 kg; write 'mass 1500'"},
-        {"torque_max 207 lb-ft\n", "'torque_max' is in N m: 207 lb-ft is 280.654 N m; write 'torque_max 280.654'"},
-        {"torque_max 300 lbf ft\n", "'torque_max' is in N m: 300 lbf ft is 406.745 N m; write 'torque_max 406.745'"},
-        {"fsprings1 28 N/mm\n", "'fsprings1' is in N/m: 28 N/mm is 28,000 N/m; write 'fsprings1 28000'"},
-        {"fsprings1 150 lbf/in\n", "'fsprings1' is in N/m: 150 lbf/in is 26,269 N/m; write 'fsprings1 26269'"},
-        {"fuel_capacity 13.2 gal\n", "'fuel_capacity' is in litres: 13.2 gal is 49.9674 litres (taken as US gallons; "
-                                     "in imperial gallons, 60.0084 litres); write 'fuel_capacity 49.9674'"},
-        {"fuel_capacity 13.2 imp gal\n", "'fuel_capacity' is in litres: 13.2 imp gal is 60.0084 litres; write "
-                                         "'fuel_capacity 60.0084'"},
-        {"fcamber1 -0.02 rad\n", "'fcamber1' is in degrees: -0.02 rad is -1.14592 degrees; write 'fcamber1 -1.14592'"},
-        {"frontal_area 22 sq ft\n", "'frontal_area' is in m^2: 22 sq ft is 2.04387 m^2; write 'frontal_area 2.04387'"},
+        {"power_max 197 hp\n", "'power_max' is in W, so rigsmith stores 197 W: 197 hp is 146,903 W (taken as "
+                               "mechanical horsepower; in metric horsepower, 144,893 W); write 'power_max 146903'"},
+        {"power_max 147 kW\n",
+         "'power_max' is in W, so rigsmith stores 147 W: 147 kW is 147,000 W; write 'power_max 147000'"},
+        {"power_max 150kW\n", "the unit 'kW' is glued to the number, and 'power_max' is in W, so rigsmith stores 150 "
+                              "W: 150 kW is 150,000 W; write 'power_max 150000'"},
+        {"wheelbase 2510 mm\n",
+         "'wheelbase' is in m, so rigsmith stores 2510 m: 2510 mm is 2.51 m; write 'wheelbase 2.51'"},
+        {"mass 2601 lbs\n",
+         "'mass' is in kg, so rigsmith stores 2601 kg: 2601 lbs is 1179.79 kg; write 'mass 1179.79'"},
+        {"mass 1.5 t\n", "'mass' is in kg, so rigsmith stores 1.5 kg: 1.5 t is 1500 kg; write 'mass 1500'"},
+        {"torque_max 207 lb-ft\n", "'torque_max' is in N m, so rigsmith stores 207 N m: 207 lb-ft is 280.654 N m; "
+                                   "write 'torque_max 280.654'"},
+        {"torque_max 300 lbf ft\n", "'torque_max' is in N m, so rigsmith stores 300 N m: 300 lbf ft is 406.745 N m; "
+                                    "write 'torque_max 406.745'"},
+        {"fsprings1 28 N/mm\n",
+         "'fsprings1' is in N/m, so rigsmith stores 28 N/m: 28 N/mm is 28,000 N/m; write 'fsprings1 28000'"},
+        {"fsprings1 150 lbf/in\n", "'fsprings1' is in N/m, so rigsmith stores 150 N/m: 150 lbf/in is 26,269 N/m; "
+                                   "write 'fsprings1 26269'"},
+        {"fuel_capacity 13.2 gal\n", "'fuel_capacity' is in litres, so rigsmith stores 13.2 litres: 13.2 gal is "
+                                     "49.9674 litres (taken as US gallons; in imperial gallons, 60.0084 litres); "
+                                     "write 'fuel_capacity 49.9674'"},
+        {"fuel_capacity 13.2 imp gal\n", "'fuel_capacity' is in litres, so rigsmith stores 13.2 litres: 13.2 imp gal "
+                                         "is 60.0084 litres; write 'fuel_capacity 60.0084'"},
+        {"fcamber1 -0.02 rad\n", "'fcamber1' is in degrees, so rigsmith stores -0.02 degrees: -0.02 rad is -1.14592 "
+                                 "degrees; write 'fcamber1 -1.14592'"},
+        {"frontal_area 22 sq ft\n", "'frontal_area' is in m^2, so rigsmith stores 22 m^2: 22 sq ft is 2.04387 m^2; "
+                                    "write 'frontal_area 2.04387'"},
         {"wheelbase 2.5 kg\n", "'wheelbase' is in m, and 'kg' is a unit of mass: rigsmith stores 2.5 and converts no "
                                "units"},
         {"redline 7400 rpm\n", "'rpm' after the number is ignored: rigsmith stores 7400 and converts no units"},
