@@ -167,6 +167,8 @@ TEST_F(Rigcheck, ReportsEveryCodeAtItsLineAndColumn)
         {"trailing-text", CAR + "wheelbase 2,55\n", "6:12: warning"},
         {"trailing-text", CAR + "power_max 150kW\r\n", "6:14: warning"},
         {"trailing-text", CAR + "mx 1500 kg\n", "6:9: note"},
+        {"trailing-text", CAR + "power_max 197 hp\r\n", "6:15: warning"},
+        {"trailing-text", CAR + "redline 7400 rpm\n", "6:14: note"},
         {"indented-key", CAR + "   g1 3.5\n", "6:1: warning"},
         {"duplicate-key", CAR + "MASS 1400\n", "6:1: warning"},
         {"integer-value", CAR + "num_gears 1.9\n", "6:11: warning"},
@@ -175,6 +177,7 @@ TEST_F(Rigcheck, ReportsEveryCodeAtItsLineAndColumn)
         {"text-ignored", CAR + "\x1A" "mx 1\n", "6:1: warning"},
         {"text-ignored", CAR + std::string("mx 15\0" "00\r\n", 10), "6:6: warning"},
         {"implausible", CAR + "weight_distribution 53\n", "6:21: warning"},
+        {"implausible", CAR + "redline 7.400\r\n", "6:9: warning"},
         {"implausible", CAR.substr(0, 34) + "num_gears 1\ng1 1\n", "1:1: warning"},
     };
     for (const auto& c : cases) {
