@@ -50,7 +50,7 @@ inline constexpr auto CHECK_CODES = std::to_array<check_code>({
     {"too-many-lines", "error", "more than 256 definition lines"},
     {"encoding", "error, warning", "UTF-16 text, or a UTF-8 byte order mark"},
     {"not-a-number", "warning", "a number key whose value has no number, so it stores 0"},
-    {"trailing-text", "warning, note", "text after the number: 1,500, 150kW, 15OO, a second key, 197 hp for a key in W"},
+    {"trailing-text", "warning, note", "text after the number: 1,500, 15OO, a second key, 197 hp for a key in W"},
     {"indented-key", "warning", "indented by more spaces than the key is long, so the value is lost"},
     {"duplicate-key", "warning", "a key set again: on the line whose value counts (the last)"},
     {"integer-value", "warning", "num_gears with a fraction, an exponent or beyond 32 bits"},
