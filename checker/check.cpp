@@ -116,6 +116,27 @@ void report_indented(check_report& report, int key, std::string_view value, text
     report.add(at, severity::warning, code_id::indented_key, message.take(), key);
 }
 
+// The checks of a stored line's value, once the line has been applied:
+// `value` is its value text, of which the conversion read `read` bytes.
+void check_value(check_run& run, int key, std::string_view text, const line_split& split, text_position at,
+                 std::string_view value, std::size_t read)
+{
+    key_history& history = run.keys[static_cast<std::size_t>(key)];
+    // The search for the space starts at the key's length: an indented
+    // line's space can lie before its key, and the value then holds it.
+    if (split.space < split.key_start) {
+        report_indented(run.report, key, value, at);
+        return;
+    }
+    std::string_view skipped = text.substr(split.key_end, split.space - split.key_end);
+    history.skipped = holds_word(skipped) ? skipped : std::string_view{};
+    history.skipped_at = shifted(at, split.key_end);
+    if (CAR_KEYS[static_cast<std::size_t>(key)].type == PARAM_STRING)
+        return; // converted, and so checked, once all lines are applied
+    number_value number{key, value, read, history.value_at, history.skipped, history.skipped_at};
+    history.number = check_number_value(run.report, number, run.record);
+}
+
 // One stored line (`text`, starting at `at`), applied and checked.
 void check_line(check_run& run, std::string_view text, text_position at)
 {
@@ -146,22 +167,10 @@ void check_line(check_run& run, std::string_view text, text_position at)
     history.number_at = shifted(at, lead == text.size() ? split.value_start : lead);
     history.number = {};
     history.skipped = {};
+    // A value that a check of its line already warned of is not judged
+    // again against its key's range (see check_ranges).
     std::size_t said = run.report.serious_count();
-    [&] {
-        // The search for the space starts at the key's length: an indented
-        // line's space can lie before its key, and the value then holds it.
-        if (split.space < split.key_start) {
-            report_indented(run.report, key, value, at);
-            return;
-        }
-        std::string_view skipped = text.substr(split.key_end, split.space - split.key_end);
-        history.skipped = holds_word(skipped) ? skipped : std::string_view{};
-        history.skipped_at = shifted(at, split.key_end);
-        if (CAR_KEYS[static_cast<std::size_t>(key)].type == PARAM_STRING)
-            return; // converted, and so checked, once all lines are applied
-        number_value number{key, value, read, history.value_at, history.skipped, history.skipped_at};
-        history.number = check_number_value(run.report, number, run.record);
-    }();
+    check_value(run, key, text, split, at, value, read);
     history.value_warned = run.report.serious_count() != said;
 }
 
@@ -310,8 +319,7 @@ void report_outside_range(check_run& run, int key, float value)
         // 53 or 12.5 is likely a percentage; 1.5 could be anything.
         double percent = decimal_to_double(written);
         if (percent <= 100 && (percent >= 10 || (percent > 1 && percent == std::floor(percent))))
-            message << "; if " << written << " is a percentage, write "
-                    << plain_float{percent / 100};
+            message << "; if " << written << " is a percentage, write " << plain_float{percent / 100};
         report_implausible(run, key, message);
         return;
     }
