@@ -95,7 +95,7 @@ const unit_word* find_unit_word(std::string_view text)
         char c = text[i];
         if (is_joiner(c))
             continue;
-        if (text.substr(i).starts_with(MIDDLE_DOT)) {
+        if (c == MIDDLE_DOT[0] && text.substr(i).starts_with(MIDDLE_DOT)) {
             ++i;
             continue;
         }
@@ -103,6 +103,14 @@ const unit_word* find_unit_word(std::string_view text)
             return nullptr;
         folded_text[length++] = is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    return row_written(std::string_view(folded_text, length));
+    if (length == 0)
+        return nullptr;
+    // The first letter and the length rule out nearly every row before
+    // any comparison: a text may hold a unit word on each of 256 lines.
+    for (const unit_word& row : UNIT_WORDS)
+        if (row.written.size() == length && row.written[0] == folded_text[0] &&
+            row.written == std::string_view(folded_text, length))
+            return &row;
+    return nullptr;
 }
 
