@@ -123,13 +123,13 @@ test("the car shows what rigsmith stores, not what the text seems to say", async
 
 test("each kind of mistake is shown where it is, and errors block the download", async () => {
   const { page, done } = await openPage();
-  await typeText(page, "num_gears 1\ng1 3.5\nmass 1,500\nredlin 7000\nfsprings1\nredline 7400 rpm\nftire 225 /50 R16\n");
+  await typeText(page, "num_gears 1\ng1 3.5\nmass 1,500\nredlin 7000\nfsprings1\nidle_speed 850 rpm\nftire 225 /50 R16\n");
   assert.deepEqual(await problems(page), [
     "1:1: error: 'rtire' is never set: rigsmith needs both tire sizes; add a line such as 'rtire 225/50 R16' [missing-tire]",
     "3:7: warning: '1,500': rigsmith reads the number up to the comma and stores 1; write 1500 (without a thousands separator), or 1.500 if the comma is a decimal comma [trailing-text]",
     "4:1: error: 'redlin' is not a key; did you mean 'redline'? [unknown-key]",
     "5:10: error: 'fsprings1' has no value: write a space and the value after the key [no-value]",
-    "6:14: note: 'rpm' after the number is ignored: rigsmith stores 7400 and converts no units [trailing-text]",
+    "6:16: note: 'rpm' after the number is ignored: rigsmith stores 850 and converts no units [trailing-text]",
     "7:10: error: 'ftire' size '225 /50 R16' does not read as W/A RR (as in 225/50 R16): no space may stand before the '/' [bad-tire]",
   ]);
   assert.equal(await page.locator("#problem-count").textContent(), "(4 errors, 1 warning, 1 note)");
