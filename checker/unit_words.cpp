@@ -28,12 +28,15 @@ constexpr bool measures_a_key_unit(const unit_word& row)
     return std::any_of(KEY_UNITS.begin(), KEY_UNITS.end(), [&](const key_unit& k) { return k.unit == row.key_unit; });
 }
 
-constexpr const unit_word* row_written(std::string_view written)
+// The index of the row written so, or UNIT_WORDS.size(). An index, not a
+// pointer: GCC cannot compare pointers into a table at compile time when
+// the build is instrumented for the sanitizers.
+constexpr std::size_t row_written(std::string_view written)
 {
-    for (const unit_word& row : UNIT_WORDS)
-        if (row.written == written)
-            return &row;
-    return nullptr;
+    for (std::size_t i = 0; i < UNIT_WORDS.size(); ++i)
+        if (UNIT_WORDS[i].written == written)
+            return i;
+    return UNIT_WORDS.size();
 }
 
 // Each row once, folded, in a unit some key is in; the other meaning of
@@ -43,12 +46,13 @@ consteval bool unit_words_well_formed()
     for (std::size_t i = 0; i < UNIT_WORDS.size(); ++i) {
         const unit_word& row = UNIT_WORDS[i];
         if (!folded(row.written) || !measures_a_key_unit(row) || !(row.factor > 0) ||
-            row_written(row.written) != &UNIT_WORDS[i])
+            row_written(row.written) != i)
             return false;
         if (row.other.empty())
             continue;
-        const unit_word* other = row_written(row.other);
-        if (row.taken.empty() || other == nullptr || other->taken.empty() || other->key_unit != row.key_unit)
+        const std::size_t other = row_written(row.other);
+        if (row.taken.empty() || other == UNIT_WORDS.size() || UNIT_WORDS[other].taken.empty() ||
+            UNIT_WORDS[other].key_unit != row.key_unit)
             return false;
     }
     return true;
