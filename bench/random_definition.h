@@ -1,9 +1,18 @@
-// The benchmark definition: a full store of lines whose keys come in random
-// order, so that no key gets an advantage from where it stands in the table.
+// The benchmark definitions: a full store of lines whose keys come in
+// random order, so that no key gets an advantage from where it stands in
+// the table.
 //
-// MAX_LINES - 2 lines set number keys drawn at random (with repeats) from
-// every key of CAR_KEYS that takes a number, each to a value of the form
-// 1234.5678; the last two set the tire sizes, which every car file needs.
+// random_definition: MAX_LINES - 2 lines set number keys drawn at random
+// (with repeats) from every key of CAR_KEYS that takes a number, each to a
+// value of the form 1234.5678; the last two set the tire sizes, which every
+// car file needs.
+//
+// mistaken_definition: the same shape, but every number line holds one of
+// the mistakes people make most (a key misspelled by one edit, a unit glued
+// to the number, a thousands comma, a decimal comma), drawn at random too.
+// It is the checker's worst ordinary case: a diagnostic on every line, a
+// third of them suggesting keys.
+//
 // The same seed gives the same text on every host: the random numbers come
 // from splitmix64, not from the C library.
 #pragma once
@@ -19,30 +28,89 @@
 
 inline constexpr std::uint64_t BENCH_SEED = 13;
 
-inline std::string random_definition(std::uint64_t seed)
-{
-    std::array<std::string_view, KEY_COUNT> number_keys{};
-    std::size_t number_key_count = 0;
-    for (const car_key& key : CAR_KEYS)
-        if (key.type != PARAM_STRING)
-            number_keys[number_key_count++] = key.name;
+namespace random_definition_detail {
 
-    std::uint64_t state = seed;
-    auto next = [&state] {
+struct random_keys {
+    std::array<std::string_view, KEY_COUNT> number_keys{};
+    std::size_t count = 0;
+    std::uint64_t state;
+
+    explicit random_keys(std::uint64_t seed) : state(seed)
+    {
+        for (const car_key& key : CAR_KEYS)
+            if (key.type != PARAM_STRING)
+                number_keys[count++] = key.name;
+    }
+    std::uint64_t next()
+    {
         std::uint64_t z = state += 0x9E3779B97F4A7C15ull;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
-    };
+    }
+    int below(std::uint64_t n) { return static_cast<int>(next() % n); }
+    std::string_view key() { return number_keys[next() % count]; }
+};
 
+inline constexpr std::string_view TIRE_LINES = "ftire 225/50 R16\nrtire 245/40 R17\n";
+
+} // namespace random_definition_detail
+
+inline std::string random_definition(std::uint64_t seed)
+{
+    random_definition_detail::random_keys random(seed);
     std::string text;
     for (std::int32_t i = 0; i < MAX_LINES - 2; ++i) {
-        std::string_view key = number_keys[next() % number_key_count];
+        std::string_view key = random.key();
         char value[32];
-        std::snprintf(value, sizeof value, " %d.%04d\n", static_cast<int>(next() % 10000),
-                      static_cast<int>(next() % 10000));
+        std::snprintf(value, sizeof value, " %d.%04d\n", random.below(10000), random.below(10000));
         text.append(key).append(value);
     }
-    text += "ftire 225/50 R16\nrtire 245/40 R17\n";
+    text += random_definition_detail::TIRE_LINES;
+    return text;
+}
+
+inline std::string mistaken_definition(std::uint64_t seed)
+{
+    constexpr std::array<std::string_view, 8> UNITS = {"kg", "mm", "kW", "hp", "Nm", "rpm", "l", "%"};
+    random_definition_detail::random_keys random(seed);
+    std::string text;
+    for (std::int32_t i = 0; i < MAX_LINES - 2; ++i) {
+        std::string key(random.key());
+        char value[32];
+        switch (random.below(4)) {
+        case 0: { // one edit: a letter dropped, doubled, swapped with the next or replaced
+            auto at = static_cast<std::size_t>(random.below(key.size() - 1));
+            switch (random.below(4)) {
+            case 0:
+                key.erase(at, 1);
+                break;
+            case 1:
+                key.insert(at, 1, key[at]);
+                break;
+            case 2:
+                std::swap(key[at], key[at + 1]);
+                break;
+            default:
+                key[at] = static_cast<char>('a' + random.below(26));
+                break;
+            }
+            std::snprintf(value, sizeof value, " %d.%02d\n", random.below(10000), random.below(100));
+            break;
+        }
+        case 1:
+            std::snprintf(value, sizeof value, " %d%s\n", random.below(10000),
+                          UNITS[static_cast<std::size_t>(random.below(UNITS.size()))].data());
+            break;
+        case 2:
+            std::snprintf(value, sizeof value, " %d,%03d\n", 1 + random.below(99), random.below(1000));
+            break;
+        default:
+            std::snprintf(value, sizeof value, " %d,%02d\n", random.below(100), random.below(100));
+            break;
+        }
+        text.append(key).append(value);
+    }
+    text += random_definition_detail::TIRE_LINES;
     return text;
 }
