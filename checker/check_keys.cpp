@@ -3,51 +3,161 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <iterator>
 
 #include "car_layout.h"
 #include "key_lookup.h"
 
 namespace {
 
-// Words longer than this are compared with no key: a word more than half
-// as long again as the longest key is more edits away from every key than
-// nearest_keys allows for its length (a third of it).
-constexpr std::size_t LONGEST_TYPO = LONGEST_KEY * 3 / 2;
-constexpr std::size_t MOST_SUGGESTIONS = 3;
-
-// Edits (insert, delete, replace, swap two neighbours) that turn `a` into
-// `b`, ignoring case, when they are at most `limit`; more than `limit`
-// otherwise. Both texts are at most LONGEST_TYPO long.
-std::size_t distance(std::string_view a, std::string_view b, std::size_t limit)
+// The bit of a character in a name's character set: letters of either
+// case, digits and '_' each their own; the few other printable characters
+// share the rest, which only weakens the filter below.
+constexpr unsigned char_bit(char c)
 {
-    std::size_t apart = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-    if (apart > limit)
-        return apart; // as many inserts at the least: not worth the table
-    std::array<std::array<std::size_t, LONGEST_TYPO + 1>, LONGEST_TYPO + 1> d;
-    for (std::size_t i = 0; i <= a.size(); ++i)
-        d[i][0] = i;
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        d[0][j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t row_best = d[i][0];
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t change = ascii_lower(a[i - 1]) == ascii_lower(b[j - 1]) ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-            if (i > 1 && j > 1 && ascii_lower(a[i - 1]) == ascii_lower(b[j - 2]) &&
-                ascii_lower(a[i - 2]) == ascii_lower(b[j - 1]))
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            row_best = std::min(row_best, d[i][j]);
-        }
-        // A row's best never falls by more than one in the next two rows
-        // (a swap), so two rows above the limit end the search.
-        if (row_best > limit + 1)
-            return row_best - 1;
-    }
-    return d[a.size()][b.size()];
+    c = ascii_lower(c);
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned>(c - 'a');
+    if (c >= '0' && c <= '9')
+        return 26 + static_cast<unsigned>(c - '0');
+    return c == '_' ? 36 : 37 + static_cast<unsigned char>(c) % 27;
 }
 
-// The keys nearest to `word`: those fewest edits away, when that is few
-// for the word's length, and those the word begins.
+constexpr std::uint64_t char_set(std::string_view text)
+{
+    std::uint64_t set = 0;
+    for (char c : text)
+        set |= std::uint64_t{1} << char_bit(c);
+    return set;
+}
+
+// The members of a char_set, counted without a call: the build may not
+// assume the processor's own instruction.
+constexpr std::size_t set_size(std::uint64_t set)
+{
+    set -= (set >> 1) & 0x5555555555555555u;
+    set = (set & 0x3333333333333333u) + ((set >> 2) & 0x3333333333333333u);
+    set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::size_t>((set * 0x0101010101010101u) >> 56);
+}
+
+// A name that a word may be a misspelling of, with what rules it out
+// cheaply.
+struct candidate {
+    std::string_view name;
+    std::uint64_t chars;            // char_set(name)
+    std::array<std::int16_t, 2> keys; // indices in CAR_KEYS; -1 for none
+};
+
+inline constexpr std::size_t CANDIDATE_COUNT = KEY_COUNT;
+
+constexpr std::array<candidate, CANDIDATE_COUNT> CANDIDATES = [] {
+    std::array<candidate, CANDIDATE_COUNT> all{};
+    for (std::size_t i = 0; i < KEY_COUNT; ++i)
+        all[i] = {CAR_KEYS[i].name, char_set(CAR_KEYS[i].name), {static_cast<std::int16_t>(i), -1}};
+    return all;
+}();
+
+constexpr std::size_t LONGEST_CANDIDATE = [] {
+    std::size_t longest = 0;
+    for (const candidate& c : CANDIDATES)
+        longest = std::max(longest, c.name.size());
+    return longest;
+}();
+
+// The candidates by length, shortest first (in table order within one
+// length), and where those of each length start: only names whose length
+// is within the edits allowed are looked at.
+constexpr std::array<std::uint8_t, CANDIDATE_COUNT> BY_LENGTH = [] {
+    std::array<std::uint8_t, CANDIDATE_COUNT> order{};
+    std::size_t next = 0;
+    for (std::size_t length = 0; length <= LONGEST_CANDIDATE; ++length)
+        for (std::size_t i = 0; i < CANDIDATE_COUNT; ++i)
+            if (CANDIDATES[i].name.size() == length)
+                order[next++] = static_cast<std::uint8_t>(i);
+    return order;
+}();
+static_assert(CANDIDATE_COUNT <= 255, "a candidate's index fits a byte");
+
+constexpr std::array<std::uint8_t, LONGEST_CANDIDATE + 2> FIRST_OF_LENGTH = [] {
+    std::array<std::uint8_t, LONGEST_CANDIDATE + 2> first{};
+    for (std::size_t length = 0; length <= LONGEST_CANDIDATE + 1; ++length)
+        for (std::size_t i = 0; i < CANDIDATE_COUNT; ++i)
+            if (CANDIDATES[i].name.size() < length)
+                ++first[length];
+    return first;
+}();
+
+// Words longer than this are compared with no name: a word more than half
+// as long again as the longest name is more edits away from every name
+// than nearest_keys allows for its length (a third of it).
+constexpr std::size_t LONGEST_TYPO = LONGEST_CANDIDATE * 3 / 2;
+constexpr std::size_t MOST_SUGGESTIONS = 3;
+
+// A word ready to be compared with many names: lower case, and for each
+// character the positions where it stands in the word, one bit each.
+struct typo {
+    std::string_view text;
+    std::array<std::uint64_t, 128> positions; // by character; the word is printable ASCII
+};
+static_assert(LONGEST_TYPO <= 64, "a word's positions fit in 64 bits");
+
+// Edits (insert, delete, replace, swap two neighbours) that turn the word
+// into `name`, both texts at most LONGEST_TYPO long and the word not empty.
+//
+// The table of a plain edit distance, a column per character of the name,
+// computed a whole column at a time: each column as the differences from
+// one cell to the next, in two bit vectors (up by one, down by one), which
+// a few word operations turn into the next column (a bit-parallel edit
+// distance with swaps, after Myers and Hyyro). Some twenty operations a
+// character of the name, where the table would take a dozen for each of
+// its cells.
+std::size_t distance(const typo& word, std::string_view name)
+{
+    std::size_t m = word.text.size();
+    const std::uint64_t last = std::uint64_t{1} << (m - 1);
+    std::uint64_t up = ~std::uint64_t{0}; // the first column counts up 0, 1, 2, ...
+    std::uint64_t down = 0;
+    std::uint64_t diagonal_zero = 0; // cells equal to their upper-left neighbour, in the last column
+    std::uint64_t last_match = 0;
+    std::size_t score = m;
+    for (char c : name) {
+        std::uint64_t match = word.positions[static_cast<unsigned char>(c) & 0x7F];
+        std::uint64_t swap = ((~diagonal_zero & match) << 1) & last_match;
+        diagonal_zero = (((match & up) + up) ^ up) | match | down | swap;
+        std::uint64_t row_up = down | ~(diagonal_zero | up);
+        std::uint64_t row_down = up & diagonal_zero;
+        if (row_up & last)
+            ++score;
+        else if (row_down & last)
+            --score;
+        row_up = (row_up << 1) | 1;
+        row_down <<= 1;
+        up = row_down | ~(diagonal_zero | row_up);
+        down = row_up & diagonal_zero;
+        last_match = match;
+    }
+    return score;
+}
+
+void add_suggestion(std::vector<std::string_view>& nearest, int key)
+{
+    if (key < 0 || nearest.size() >= MOST_SUGGESTIONS)
+        return;
+    std::string_view name = CAR_KEYS[static_cast<std::size_t>(key)].name;
+    if (std::find(nearest.begin(), nearest.end(), name) == nearest.end())
+        nearest.push_back(name);
+}
+
+// The keys nearest to `word`: those of the names fewest edits away, when
+// that is few for the word's length, and those the word begins.
+//
+// Checking runs on every keystroke in an editor, and a text may hold a
+// misspelling on each of its 256 lines: a name is ruled out by its length
+// or by its characters before any edits are counted. One edit changes the
+// length by at most one and the set of characters by at most two members,
+// so a name further apart in either than the edits allowed is no nearer.
 std::vector<std::string_view> nearest_keys(std::string_view word)
 {
     std::vector<std::string_view> nearest;
@@ -55,27 +165,68 @@ std::vector<std::string_view> nearest_keys(std::string_view word)
     if (word.size() > LONGEST_TYPO ||
         std::any_of(word.begin(), word.end(), [](char c) { return c <= ' ' || c >= 0x7F; }))
         return nearest;
-    std::size_t limit = std::max<std::size_t>(1, word.size() / 3);
-    std::size_t best = limit + 1;
-    for (const car_key& key : CAR_KEYS) {
-        std::size_t d = distance(word, key.name, limit);
-        if (d > limit)
-            continue;
-        if (d < best) {
-            best = d;
-            nearest.clear();
-        }
-        if (d == best && nearest.size() < MOST_SUGGESTIONS)
-            nearest.push_back(key.name);
+    typo typed;
+    std::array<char, LONGEST_TYPO> lowered;
+    typed.positions.fill(0);
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        lowered[i] = ascii_lower(word[i]);
+        typed.positions[static_cast<unsigned char>(lowered[i])] |= std::uint64_t{1} << i;
     }
+    std::string_view lower(lowered.data(), word.size());
+    typed.text = lower;
+    std::uint64_t chars = char_set(lower);
+    std::size_t limit = std::max<std::size_t>(1, word.size() / 3);
+    // The names within the limit as they are found, each with its edits.
+    std::array<std::uint8_t, CANDIDATE_COUNT> hits;
+    std::array<std::uint8_t, CANDIDATE_COUNT> hit_edits;
+    std::size_t hit_count = 0;
+    std::size_t best = limit + 1;
+    // Names of the word's own length first, then one longer and shorter,
+    // and so on: a misspelling is most often one letter off, and once a
+    // name that near is found, the filters rule out nearly all the rest.
+    for (std::size_t apart = 0; apart <= std::min(limit, best); ++apart)
+        for (int side = apart == 0 ? 1 : 0; side < 2; ++side) {
+            if (side == 0 && apart > word.size())
+                continue;
+            std::size_t length = side == 0 ? word.size() - apart : word.size() + apart;
+            if (length > LONGEST_CANDIDATE)
+                continue;
+            for (std::size_t at = FIRST_OF_LENGTH[length]; at < FIRST_OF_LENGTH[length + 1]; ++at) {
+                const candidate& c = CANDIDATES[BY_LENGTH[at]];
+                std::size_t within = std::min(limit, best);
+                if (apart > within)
+                    break;
+                if (set_size(c.chars ^ chars) > 2 * within)
+                    continue;
+                std::size_t d = distance(typed, c.name);
+                if (d <= within) {
+                    best = d;
+                    hits[hit_count] = BY_LENGTH[at];
+                    hit_edits[hit_count++] = static_cast<std::uint8_t>(d);
+                }
+            }
+        }
+    // The best in table order, as the keys are listed everywhere else.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < hit_count; ++i)
+        if (hit_edits[i] == best)
+            hits[kept++] = hits[i];
+    std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(kept));
+    for (std::size_t i = 0; i < kept; ++i)
+        for (std::int16_t key : CANDIDATES[hits[i]].keys)
+            add_suggestion(nearest, key);
     // A word that a key begins with (weight, for weight_distribution) is
     // likely that key, however many edits away.
-    if (word.size() >= 4)
-        for (const car_key& key : CAR_KEYS)
-            if (key.name.size() > word.size() && equal_ignoring_case(key.name.substr(0, word.size()), word) &&
-                nearest.size() < MOST_SUGGESTIONS &&
-                std::find(nearest.begin(), nearest.end(), key.name) == nearest.end())
-                nearest.push_back(key.name);
+    if (word.size() >= 4 && word.size() < LONGEST_CANDIDATE) {
+        std::size_t begun = 0;
+        for (std::size_t at = FIRST_OF_LENGTH[word.size() + 1]; at < CANDIDATE_COUNT; ++at)
+            if (BY_LENGTH[at] < KEY_COUNT && CANDIDATES[BY_LENGTH[at]].name[0] == lower[0] &&
+                CANDIDATES[BY_LENGTH[at]].name.starts_with(lower))
+                hits[begun++] = BY_LENGTH[at];
+        std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(begun));
+        for (std::size_t i = 0; i < begun; ++i)
+            add_suggestion(nearest, hits[i]);
+    }
     return nearest;
 }
 
@@ -92,6 +243,8 @@ void append_choices(message_text& message, const std::vector<std::string_view>& 
 // The tire key whose size sets the record field `word`, if it names one.
 std::string_view tire_key_of_field(std::string_view word)
 {
+    if (word.size() < 6 || ascii_lower(word[1]) != 't' || word[5] != '_')
+        return {}; // the fields are named ftire_... and rtire_...
     for (const record_stretch& stretch : RECORD_LAYOUT)
         if (stretch.kind == stretch_kind::tire_word && equal_ignoring_case(stretch.name, word))
             for (const tire_key& tire : TIRE_KEYS)

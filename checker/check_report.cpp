@@ -75,11 +75,16 @@ std::vector<diagnostic> check_report::in_file_order()
     if (std::is_sorted(entries_.begin(), entries_.end(), before))
         return std::move(found_);
     // No two entries compare equal (serial numbers differ): any sort gives
-    // the one order.
+    // the one order. The lines are gathered in file order and what needs
+    // the whole text comes after them, so only that tail is sorted, then
+    // merged with the rest.
+    auto sorted_until = std::is_sorted_until(entries_.begin(), entries_.end(), before);
+    auto head = static_cast<std::size_t>(sorted_until - entries_.begin());
+    auto by_entry = [&](std::size_t a, std::size_t b) { return before(entries_[a], entries_[b]); };
     std::vector<std::size_t> order(found_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return before(entries_[a], entries_[b]); });
+    std::sort(order.begin() + static_cast<std::ptrdiff_t>(head), order.end(), by_entry);
+    std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(head), order.end(), by_entry);
     std::vector<diagnostic> sorted;
     sorted.reserve(order.size());
     for (std::size_t i : order)

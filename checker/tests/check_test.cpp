@@ -3,6 +3,7 @@
 #include "check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,33 @@ TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
         for (const diagnostic& d : found)
             said = said || d.message == c.message;
         EXPECT_TRUE(said) << c.line << (found.empty() ? std::string("nothing") : found.front().message);
+    }
+}
+
+TEST(CheckDefinition, SuggestsEveryKeyFromItsMisspellings)
+{
+    // Each kind of edit, on every key long enough to make it unambiguous:
+    // the key must be among the suggestions, whatever shortcut the search
+    // takes past the others.
+    for (const car_key& key : CAR_KEYS) {
+        std::string name(key.name);
+        if (name.size() < 4)
+            continue;
+        std::size_t middle = name.size() / 2;
+        std::string swapped = name;
+        std::swap(swapped[middle - 1], swapped[middle]);
+        std::string upper = name;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (std::string typo : {name.substr(1), name.substr(0, middle) + name.substr(middle + 1),
+                                 name.substr(0, middle) + "q" + name.substr(middle), swapped,
+                                 upper.substr(0, middle) + "X" + upper.substr(middle + 1)}) {
+            if (typo == name)
+                continue;
+            std::vector<diagnostic> found = check_definition(CAR + typo + " 1\n", {});
+            ASSERT_EQ(found.size(), 1u) << typo;
+            EXPECT_NE(found[0].message.find("'" + name + "'"), std::string::npos) << typo << ": " << found[0].message;
+        }
     }
 }
 
