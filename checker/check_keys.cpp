@@ -8,6 +8,7 @@
 
 #include "car_layout.h"
 #include "key_lookup.h"
+#include "other_key_names.h"
 
 namespace {
 
@@ -42,20 +43,26 @@ constexpr std::size_t set_size(std::uint64_t set)
     return static_cast<std::size_t>((set * 0x0101010101010101u) >> 56);
 }
 
-// A name that a word may be a misspelling of, with what rules it out
-// cheaply.
+// A name that a word may be a misspelling of: a key, or another name of
+// one (other_key_names.h), with what rules it out cheaply.
 struct candidate {
     std::string_view name;
     std::uint64_t chars;            // char_set(name)
     std::array<std::int16_t, 2> keys; // indices in CAR_KEYS; -1 for none
 };
 
-inline constexpr std::size_t CANDIDATE_COUNT = KEY_COUNT;
+inline constexpr std::size_t CANDIDATE_COUNT = KEY_COUNT + std::size(OTHER_KEY_NAMES);
 
 constexpr std::array<candidate, CANDIDATE_COUNT> CANDIDATES = [] {
     std::array<candidate, CANDIDATE_COUNT> all{};
     for (std::size_t i = 0; i < KEY_COUNT; ++i)
         all[i] = {CAR_KEYS[i].name, char_set(CAR_KEYS[i].name), {static_cast<std::int16_t>(i), -1}};
+    for (std::size_t i = 0; i < std::size(OTHER_KEY_NAMES); ++i) {
+        const other_key_name& other = OTHER_KEY_NAMES[i];
+        all[KEY_COUNT + i] = {other.name, char_set(other.name),
+                              {static_cast<std::int16_t>(find_key_index(other.keys[0])),
+                               static_cast<std::int16_t>(other.keys[1].empty() ? -1 : find_key_index(other.keys[1]))}};
+    }
     return all;
 }();
 

@@ -219,7 +219,10 @@ TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
         {"wheelbase 2,55\n", "'2,55': rigsmith reads the number up to the comma and stores 2; write 2.55 (the decimal "
                              "point is a full stop)"},
         {"redlin 7000\n", "'redlin' is not a key; did you mean 'redline'?"},
-        {"weight 0.5\n", "'weight' is not a key; did you mean 'height' or 'weight_distribution'?"},
+        {"weight 0.5\n", "'weight' is not a key; did you mean 'mass' or 'weight_distribution'?"},
+        {"Gear1 3.5\n", "'Gear1' is not a key; did you mean 'g1'?"},
+        {"final_drive 3.9\n", "'final_drive' is not a key; did you mean 'rear_end_ratio1' or 'rear_end_ratio2'?"},
+        {"suspention_stiffness 1\n", "'suspention_stiffness' is not a key; did you mean 'fsprings1' or 'rsprings1'?"},
         {"mass=1500\n", "'mass=1500' is not a key: separate key and value with a space, as in 'mass 1500'"},
         {"ftire_width 225\n", "'ftire_width' is not a key: the tire's width, aspect ratio and rim are set together "
                               "by 'ftire', as in 'ftire 225/50 R16'"},
