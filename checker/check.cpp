@@ -33,6 +33,7 @@ struct key_history {
     text_position value_at;     // where the last value starts
     text_position number_at;    // where its first character that is not white space stands
     std::string_view number;    // the last number as written; empty when none
+    std::string_view value;     // the last value text, whole: a tire text keeps only its start
     std::string_view skipped;   // what the last line skipped before its value: a tab and more
     text_position skipped_at;
     bool value_warned;          // the last line's checks warned of what its value stores
@@ -165,6 +166,7 @@ void check_line(check_run& run, std::string_view text, text_position at)
         ++lead;
     history.value_at = shifted(at, split.value_start);
     history.number_at = shifted(at, lead == text.size() ? split.value_start : lead);
+    history.value = value;
     history.number = {};
     history.skipped = {};
     // A value that a check of its line already warned of is not judged
@@ -235,7 +237,7 @@ void check_tires(check_run& run)
         if (history.settings > 0) {
             const tire_text& text = tire.target == key_target::front_tire_text ? run.ftire : run.rtire;
             run.tire_sizes[t] =
-                check_tire_size(run.report, {key, text, history.value_at, history.skipped, history.skipped_at});
+                check_tire_size(run.report, {key, text, history.value, history.value_at, history.skipped, history.skipped_at});
         } else if (!history.attempted) {
             message_text message;
             message << quote(tire.name) << " is never set: rigsmith needs both tire sizes; add a line such as "

@@ -4,11 +4,77 @@
 #include <cmath>
 
 #include "car_layout.h"
+#include "decimal.h"
 #include "white_space.h"
 
 namespace {
 
-constexpr std::string_view PART_NAMES[] = {"width", "aspect ratio", "rim"};
+constexpr std::size_t RIM = 2;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the run of digits (and points, with `points`) from text[from] ends.
+std::size_t digits_end(std::string_view text, std::size_t from, bool points = false)
+{
+    while (from < text.size() && (is_digit(text[from]) || (points && text[from] == '.')))
+        ++from;
+    return from;
+}
+
+bool plausible(std::size_t part, float number)
+{
+    return number >= TIRE_PART_RANGES[part].least && number <= TIRE_PART_RANGES[part].most;
+}
+
+// What rigsmith silently drops of the rim, the one part that anything may
+// follow: a decimal comma (R17,5 stores 17), the end of the tire text
+// (a rim cut at 31 characters), a space inside the number (R1 8 stores 1).
+// Reported as the cause, in place of the bare range, when there is one.
+// True when it reported one.
+bool report_rim_cut_short(check_report& report, const tire_value& tire, const tire_reading& reading)
+{
+    std::string_view name = CAR_KEYS[static_cast<std::size_t>(tire.key)].name;
+    std::string_view text(tire.text.data());
+    std::size_t start = reading.start[RIM];
+    std::size_t end = reading.end[RIM];
+    std::string_view rim = text.substr(start, end - start);
+    std::string_view rest = tire.value.substr(std::min(end, tire.value.size()));
+    if (rest.size() > 1 && rest[0] == ',' && is_digit(rest[1])) {
+        std::size_t digits = digits_end(rest, 1);
+        message_text message;
+        message << quote(name) << " rim " << quote(rim, rest.substr(0, digits))
+                << ": rigsmith reads the rim up to the comma and stores " << rim << "; write " << rim << '.'
+                << rest.substr(1, digits - 1) << " (the decimal point is a full stop)";
+        report.add(shifted(tire.at, end), severity::warning, code_id::trailing_text, message.take(), tire.key);
+        return true;
+    }
+    if (end == text.size() && end == TIRE_TEXT_LEN - 1 && !rest.empty() && (is_digit(rest[0]) || rest[0] == '.')) {
+        std::size_t more = digits_end(rest, 0, true);
+        message_text message;
+        message << "rigsmith keeps only the first 31 characters of a tire size, so it reads the rim of "
+                << quote(name) << " as " << rim << ", not " << rim << rest.substr(0, more)
+                << ": write the size without the spaces, as in " << quote(name, " ", EXAMPLE_TIRE_SIZE);
+        report.add(shifted(tire.at, end), severity::warning, code_id::text_ignored, message.take(), tire.key);
+        return true;
+    }
+    std::size_t gap = rest.find_first_not_of(" \t");
+    gap = gap == std::string_view::npos ? rest.size() : gap;
+    std::size_t digits = digits_end(rest, gap);
+    bool word_ends = digits == rest.size() || is_white(rest[digits]);
+    if (gap > 0 && digits > gap && word_ends && !plausible(RIM, reading.number[RIM])) {
+        std::string joined = std::string(rim) + std::string(rest.substr(gap, digits - gap));
+        float meant = 0;
+        std::size_t pos = 0;
+        if (scan_float(joined, pos, meant) && plausible(RIM, meant)) {
+            message_text message;
+            message << quote(name) << " rim " << quote(rim, rest.substr(0, digits))
+                    << " has a space inside the number: rigsmith stores " << rim << "; write " << joined;
+            report.add(shifted(tire.at, end), severity::warning, code_id::trailing_text, message.take(), tire.key);
+            return true;
+        }
+    }
+    return false;
+}
 
 // What is wrong, for the part that reading found missing.
 void append_what_is_wrong(message_text& message, std::string_view text, const tire_reading& reading)
@@ -66,7 +132,9 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
     tire_reading reading;
     if (!read_tire_size(text, reading)) {
         message_text message;
-        text_position where = shifted(at, reading.at);
+        // What is missing stands where the size ends at the latest: never
+        // past the line's end.
+        text_position where = shifted(at, std::min(reading.at, trimmed_end(text).size()));
         if (!tire.skipped.empty()) {
             only_a_space_separates(message, name, tire.skipped) << ": rigsmith skips " << quote(tire.skipped)
                     << " and reads the size from " << quote(trimmed_end(text)) << ", which is no size";
@@ -83,16 +151,23 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
         report.add(where, severity::error, code_id::bad_tire, message.take());
         return {};
     }
-    for (std::size_t part = 0; part < 3; ++part) {
+    bool rim_explained = report_rim_cut_short(report, tire, reading);
+    for (std::size_t part = 0; part < TIRE_PART_RANGES.size(); ++part) {
         float number = reading.number[part];
         bool infinite = std::isinf(number);
-        if (!infinite && number > 0)
+        if (plausible(part, number) || (part == RIM && rim_explained))
             continue;
+        const tire_part_range& range = TIRE_PART_RANGES[part];
+        std::string_view written = text.substr(reading.start[part], reading.end[part] - reading.start[part]);
         message_text message;
-        message << quote(name) << ' ' << PART_NAMES[part] << ' '
-                << quote(text.substr(reading.start[part], reading.end[part] - reading.start[part]))
-                << (infinite ? " is beyond the range of a float: rigsmith stores infinity"
-                             : " is not greater than 0, which no tire can have");
+        message << quote(name) << ' ' << range.name << ' ' << quote(written);
+        if (infinite)
+            message << " is beyond the range of a float: rigsmith stores infinity";
+        else if (!(number > 0))
+            message << " is not greater than 0, which no tire can have";
+        else
+            message << " is no tire's (they run from " << static_cast<std::int32_t>(range.least) << " to "
+                    << static_cast<std::int32_t>(range.most) << range.unit << "): rigsmith stores " << written;
         report.add(shifted(at, reading.start[part]), severity::warning,
                    infinite ? code_id::out_of_range : code_id::implausible, message.take(), key);
     }

@@ -11,6 +11,7 @@
 
 #include "car_layout.h"
 #include "check.h"
+#include "check_tires.h"
 #include "key_lookup.h"
 #include "line_store.h"
 #include "param_table.h"
@@ -74,9 +75,13 @@ inline bool plausible_and_finite(const car_record& record)
             continue;
         float value = record_float(record, stretch.offset);
         const plausible_range& range = stretch.plausible;
-        if (!std::isfinite(value) || (tire && !(value > 0)) ||
-            (range.given && !(value >= range.low && value <= range.high)))
+        if (!std::isfinite(value) || (range.given && !(value >= range.low && value <= range.high)))
             return false;
+        if (tire) {
+            const tire_part_range& part = tire_part_range_at(stretch.offset);
+            if (!(value >= part.least && value <= part.most))
+                return false;
+        }
     }
     auto gears = static_cast<std::int32_t>(record_word(record, key_offset("num_gears")));
     if (gears < 1 || gears > 7)

@@ -133,6 +133,13 @@ TEST(CheckAgreement, AnErrorExactlyWhenRigsmithFailsAndWhereItSays)
     EXPECT_LT(failing, 3000);
 }
 
+// A tire width, aspect ratio or rim, at `offset`, that a real tire has.
+float tame_tire_part(std::uint32_t offset, std::mt19937& random)
+{
+    const tire_part_range& range = tire_part_range_at(offset);
+    return range.least + (range.most - range.least) * static_cast<float>(random() % 1000) / 1000;
+}
+
 TEST(CheckAgreement, ADumpedRecordDrawsOnlyWarningsAboutItsValues)
 {
     std::mt19937 random(2026);
@@ -153,7 +160,8 @@ TEST(CheckAgreement, ADumpedRecordDrawsOnlyWarningsAboutItsValues)
             if (stretch.type == PARAM_INT)
                 word = wild ? word : static_cast<std::uint32_t>(random() % 7 + 1);
             else if (stretch.kind == stretch_kind::tire_word)
-                word = std::bit_cast<std::uint32_t>(wild ? static_cast<float>(random() % 1000) / 4 : tame);
+                word = std::bit_cast<std::uint32_t>(wild ? static_cast<float>(random() % 1000) / 4
+                                                         : tame_tire_part(stretch.offset, random));
             else if (!wild)
                 word = std::bit_cast<std::uint32_t>(tame);
             else if ((word & 0x7F800000u) == 0x7F800000u && (word & 0x007FFFFFu) != 0)

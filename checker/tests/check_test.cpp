@@ -63,6 +63,8 @@ TEST(CheckDefinition, ReportsAnErrorWhereverRigsmithFails)
         {"space before the slash", CAR + "rtire 245 /40 R17\n", {"6:1 warning duplicate-key", "2:1 note duplicate-key",
                                                                   "6:10 error bad-tire"}},
         {"a tab before the size", "ftire\t225/50 R16\n" + CAR.substr(17), {"1:6 error bad-tire"}},
+        {"no rim, at the line's end", "ftire 225/50\n" + CAR.substr(17), {"1:13 error bad-tire"}},
+        {"no size, at the line's end", "ftire \r\n" + CAR.substr(17), {"1:7 error bad-tire"}},
         {"no tires", CAR.substr(34), {"1:1 error missing-tire", "1:1 error missing-tire"}},
         {"UTF-8 byte order mark", "\xEF\xBB\xBF" + CAR, {"1:1 error encoding"}},
         {"UTF-16", std::string("m\0a\0s\0s\0 \0" "1\0\n\0", 14), {"1:1 error encoding"}},
@@ -121,6 +123,15 @@ TEST(CheckDefinition, WarnsOfTextsThatCompileToSomethingElse)
          {"6:9 warning implausible", "6:15 note trailing-text"}},
         {"infinity, said once", CAR + "wheelbase 1e40\n", {"6:11 warning out-of-range"}},
         {"a tire of no width", "ftire 0/50 R16\n" + CAR.substr(17), {"1:7 warning implausible"}},
+        {"a tire four digits wide", "ftire 2255/40 R17\n" + CAR.substr(17), {"1:7 warning implausible"}},
+        {"an aspect ratio of 400", CAR + "rtire 225/400 R17\n",
+         {"6:1 warning duplicate-key", "2:1 note duplicate-key", "6:11 warning implausible"}},
+        {"a rim of 180 inches", "ftire 225/40 R180\n" + CAR.substr(17), {"1:15 warning implausible"}},
+        {"a decimal comma in the rim", "ftire 225/40 R17,5\n" + CAR.substr(17), {"1:17 warning trailing-text"}},
+        {"a space inside the rim", "ftire 225/40 R1 8\n" + CAR.substr(17), {"1:16 warning trailing-text"}},
+        {"a rim cut at 31 characters", "ftire 225/40" + std::string(23, ' ') + "R18\n" + CAR.substr(17),
+         {"1:38 warning text-ignored"}},
+        {"a load index and speed rating", "ftire 225/50 R16 91\nrtire 245/40 R17 95Y\n" + CAR.substr(34), {}},
     });
 }
 
@@ -234,6 +245,15 @@ TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
                                "with the width: drop 'P'"},
         {"rtire 245/40 ZR17\n", "'rtire' size '245/40 ZR17' does not read as W/A RR (as in 225/50 R16): write R, not "
                                 "ZR (the speed rating is not part of the size)"},
+        {"rtire 225/40 R17,5\n", "'rtire' rim '17,5': rigsmith reads the rim up to the comma and stores 17; write 17.5 "
+                                 "(the decimal point is a full stop)"},
+        {"rtire 225/40 R1 8\n", "'rtire' rim '1 8' has a space inside the number: rigsmith stores 1; write 18"},
+        {"rtire 225/40" + std::string(23, ' ') + "R18\n",
+         "rigsmith keeps only the first 31 characters of a tire size, so it reads the rim of 'rtire' as 1, not 18: "
+         "write the size without the spaces, as in 'rtire 225/50 R16'"},
+        {"rtire 2255/40 R17\n", "'rtire' width '2255' is no tire's (they run from 60 to 800 mm): rigsmith stores 2255"},
+        {"rtire 225/400 R17\n", "'rtire' aspect ratio '400' is no tire's (they run from 10 to 150): rigsmith stores 400"},
+        {"rtire 225/40 R180\n", "'rtire' rim '180' is no tire's (they run from 5 to 30 inches): rigsmith stores 180"},
         {"   g1 3.5\n", "the line is indented by more spaces than 'g1' has characters, so rigsmith reads the value "
                         "from 'g1 3.5' and stores 0: indent with a tab, or not at all"},
         {"redline 15OO\n", "'15OO' has the letter 'O' where a digit belongs: rigsmith stores 15; write 1500"},
