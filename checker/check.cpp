@@ -278,11 +278,56 @@ message_text& value_is(message_text& message, const check_run& run, int key)
     return message << quote(key_name(key)) << (set ? " is " : " is never set, so it is ") << stored_text(run, key);
 }
 
-void report_implausible(check_run& run, int key, message_text& message)
+// Where a value is reported: at its number on the line that set it last,
+// or, for a key never set, at the text as a whole.
+text_position value_position(const check_run& run, int key)
 {
     const key_history& history = run.keys[static_cast<std::size_t>(key)];
-    run.report.add(history.settings > 0 ? history.number_at : WHOLE_TEXT, severity::warning, code_id::implausible,
-                   message.take(), key);
+    return history.settings > 0 ? history.number_at : WHOLE_TEXT;
+}
+
+void report_implausible(check_run& run, int key, message_text& message)
+{
+    run.report.add(value_position(run, key), severity::warning, code_id::implausible, message.take(), key);
+}
+
+float gear_ratio(const check_run& run, std::size_t g)
+{
+    return record_float(run.record, CAR_KEYS[static_cast<std::size_t>(GEARS[g])].offset);
+}
+
+// The ratios of a car with `gears` forward gears, each gear on its own
+// line: greater than 0, falling from g1 to the top gear, and none set
+// beyond it (a car with four gears never uses g5).
+void check_gear_ratios(check_run& run, std::int32_t gears)
+{
+    auto top = static_cast<std::size_t>(gears);
+    for (std::size_t g = 0; g < top; ++g) {
+        float ratio = gear_ratio(run, g);
+        bool rises = g > 0 && ratio > 0 && gear_ratio(run, g - 1) > 0 && ratio >= gear_ratio(run, g - 1);
+        if (!(ratio < 0) && !rises)
+            continue; // the message costs an allocation: only where one is said
+        message_text message;
+        if (ratio < 0) {
+            value_is(message, run, GEARS[g]) << ": a forward gear's ratio is greater than 0";
+            report_implausible(run, GEARS[g], message);
+        } else {
+            value_is(message, run, GEARS[g]) << ", not below " << quote(key_name(GEARS[g - 1])) << " ("
+                                             << stored_text(run, GEARS[g - 1]) << "): the ratios fall from 'g1' to "
+                                             << quote(key_name(GEARS[top - 1])) << ", the top gear; are two swapped?";
+            report_implausible(run, GEARS[g], message);
+        }
+    }
+    for (std::size_t g = top; g < GEARS.size(); ++g) {
+        if (gear_ratio(run, g) == 0 || run.keys[static_cast<std::size_t>(GEARS[g])].settings == 0)
+            continue;
+        message_text message;
+        value_is(message, run, GEARS[g]) << ", but 'num_gears' is " << gears << ": a car with " << gears
+                                         << (gears == 1 ? " gear" : " gears") << " never uses "
+                                         << quote(key_name(GEARS[g])) << "; set 'num_gears' to " << static_cast<std::int32_t>(g + 1)
+                                         << " or more, or leave the ratio out";
+        report_implausible(run, GEARS[g], message);
+    }
 }
 
 // The number that `written` means if its points separate thousands, as
@@ -387,8 +432,12 @@ void check_plausible(check_run& run)
                 message << (i == 0 ? "" : i + 1 == unset.size() ? " and " : ", ") << quote(key_name(unset[i]));
             message << (unset.size() == 1 ? " is never set, so it is 0" : " are never set, so they are 0")
                     << ", while 'num_gears' is " << gears << ": every forward gear needs a ratio";
-            report_implausible(run, unset.front(), message);
+            // On the line that asks for them, when one does.
+            bool asked = run.keys[static_cast<std::size_t>(NUM_GEARS)].settings > 0;
+            int key = asked ? NUM_GEARS : unset.front();
+            run.report.add(value_position(run, key), severity::warning, code_id::implausible, message.take(), key);
         }
+        check_gear_ratios(run, gears);
     }
 }
 

@@ -86,9 +86,15 @@ inline bool plausible_and_finite(const car_record& record)
     auto gears = static_cast<std::int32_t>(record_word(record, key_offset("num_gears")));
     if (gears < 1 || gears > 7)
         return false;
-    for (std::int32_t g = 0; g < gears; ++g)
-        if (record_float(record, key_offset("g1") + 4 * static_cast<std::uint32_t>(g)) == 0)
+    // Forward gears: each ratio above 0 and below the one before; none
+    // beyond the top gear.
+    for (std::int32_t g = 0; g < 7; ++g) {
+        float ratio = record_float(record, key_offset("g1") + 4 * static_cast<std::uint32_t>(g));
+        if (g >= gears ? ratio != 0
+                       : !(ratio > 0) || (g > 0 && ratio >= record_float(record, key_offset("g1") +
+                                                                                   4 * static_cast<std::uint32_t>(g - 1))))
             return false;
+    }
     return true;
 }
 

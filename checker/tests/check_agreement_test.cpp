@@ -168,6 +168,11 @@ TEST(CheckAgreement, ADumpedRecordDrawsOnlyWarningsAboutItsValues)
                 word = 0xFF800000u; // no NaN: a dump refuses it
             record_word(record, stretch.offset) = word;
         }
+        if (!wild) // forward gears falling from g1, none beyond the top one
+            for (std::uint32_t g = 0; g < 7; ++g)
+                set_record_float(record, key_offset("g1") + 4 * g,
+                                 g < record_word(record, key_offset("num_gears")) ? 4.0f - 0.5f * static_cast<float>(g)
+                                                                                  : 0.0f);
         std::string text;
         std::string problem;
         ASSERT_TRUE(dump_definition(record, text, problem)) << problem;

@@ -49,7 +49,7 @@ TEST(CheckDefinition, FindsNothingInGoodTexts)
     EXPECT_EQ(found_in(CAR), list{});
     const std::string quirks = "; comment\r\n\r\n  mass 1500 ; kg\r\nMASS\t 1500\r\nmx 1.5d3\r\nmy .5\r\nmz -0\r\n"
                                "width 5.\r\nftire 225/50 R16 91V\r\nrtire\t 245/40R17\r\nnum_gears 6.0\r\n"
-                               "g1 1\r\ng2 2\r\ng3 3\r\ng4 4\r\ng5 5\r\ng6 6\r\nheight 1.5\t\x1A";
+                               "g1 6\r\ng2 5\r\ng3 4\r\ng4 3\r\ng5 2\r\ng6 1\r\nheight 1.5\t\x1A";
     EXPECT_EQ(found_in(quirks), list({"4:1 warning duplicate-key", "3:3 note duplicate-key"}));
 }
 
@@ -112,9 +112,14 @@ TEST(CheckDefinition, WarnsOfTextsThatCompileToSomethingElse)
         {"nine gears", CAR + "num_gears 9\n",
          {"6:1 warning duplicate-key", "4:1 note duplicate-key", "6:11 warning implausible"}},
         {"gears never set", CAR + "num_gears 3\n",
-         {"1:1 warning implausible", "6:1 warning duplicate-key", "4:1 note duplicate-key"}},
+         {"6:1 warning duplicate-key", "4:1 note duplicate-key", "6:11 warning implausible"}},
         {"a gear left at 0", CAR + "num_gears 2\ng2 0\n",
          {"6:1 warning duplicate-key", "4:1 note duplicate-key", "7:4 warning implausible"}},
+        {"a gear beyond the top one", CAR + "g2 2.1\n", {"6:4 warning implausible"}},
+        {"a ratio above the one before", CAR + "num_gears 2\ng2 3.6\n",
+         {"6:1 warning duplicate-key", "4:1 note duplicate-key", "7:4 warning implausible"}},
+        {"a negative ratio", CAR + "g1 -3.5\n", {"6:1 warning duplicate-key", "5:1 note duplicate-key",
+                                                   "6:4 warning implausible"}},
         {"a share as a percentage", CAR + "weight_distribution 53\n", {"6:21 warning implausible"}},
         {"a share above 1", CAR + "torque_balance 1.5\n", {"6:16 warning implausible"}},
         {"a thousands point", CAR + "redline 7.400\n", {"6:9 warning implausible"}},
@@ -254,6 +259,13 @@ TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
         {"rtire 2255/40 R17\n", "'rtire' width '2255' is no tire's (they run from 60 to 800 mm): rigsmith stores 2255"},
         {"rtire 225/400 R17\n", "'rtire' aspect ratio '400' is no tire's (they run from 10 to 150): rigsmith stores 400"},
         {"rtire 225/40 R180\n", "'rtire' rim '180' is no tire's (they run from 5 to 30 inches): rigsmith stores 180"},
+        {"num_gears 2\ng2 2.5\ng3 1\n", "'g3' is 1, but 'num_gears' is 2: a car with 2 gears never uses 'g3'; set "
+                                          "'num_gears' to 3 or more, or leave the ratio out"},
+        {"num_gears 2\ng2 3.6\n", "'g2' is 3.6, not below 'g1' (3.5): the ratios fall from 'g1' to 'g2', the top "
+                                  "gear; are two swapped?"},
+        {"g1 -3.5\n", "'g1' is -3.5: a forward gear's ratio is greater than 0"},
+        {"num_gears 4\n", "'g2', 'g3' and 'g4' are never set, so they are 0, while 'num_gears' is 4: every forward "
+                          "gear needs a ratio"},
         {"   g1 3.5\n", "the line is indented by more spaces than 'g1' has characters, so rigsmith reads the value "
                         "from 'g1 3.5' and stores 0: indent with a tab, or not at all"},
         {"redline 15OO\n", "'15OO' has the letter 'O' where a digit belongs: rigsmith stores 15; write 1500"},
