@@ -2,12 +2,38 @@
 #include "visible_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 #include "text_words.h"
 
 namespace {
 
 constexpr char HEX[] = "0123456789abcdef";
+
+// The code point of the well-formed UTF-8 `sequence` when it is one that a
+// screen shows as a plain space or as nothing; 0 otherwise.
+std::uint32_t invisible_code_point(std::string_view sequence)
+{
+    constexpr std::uint32_t INVISIBLE[] = {
+        0x00A0, // no-break space
+        0x00AD, // soft hyphen
+        0x2007, // figure space
+        0x2009, // thin space
+        0x200B, // zero-width space
+        0x200C, // zero-width non-joiner
+        0x200D, // zero-width joiner
+        0x2060, // word joiner
+        0x202F, // narrow no-break space
+        0xFEFF, // byte order mark, zero-width no-break space
+    };
+    if (sequence.size() > 3)
+        return 0;
+    auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(sequence[i])); };
+    std::uint32_t code = sequence.size() == 2 ? (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F)
+                                              : (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    return std::find(std::begin(INVISIBLE), std::end(INVISIBLE), code) != std::end(INVISIBLE) ? code : 0;
+}
 
 } // namespace
 
@@ -60,9 +86,12 @@ visible_char append_visible_char(std::string& out, std::string_view text, std::s
     }
     if (c >= 0x80) {
         if (std::size_t length = utf8_sequence_length(text, pos)) {
-            // A byte order mark shows nothing on a screen.
-            if (text.substr(pos, length) == "\xEF\xBB\xBF") {
-                out += "\\ufeff";
+            // Spaces that are none for rigsmith, and characters that show
+            // nothing at all, are named by their code point.
+            if (std::uint32_t code = invisible_code_point(text.substr(pos, length))) {
+                out += "\\u";
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    out += HEX[(code >> shift) & 0xF];
                 return {length, 6};
             }
             out.append(text.substr(pos, length));

@@ -4,7 +4,9 @@
 // Printable ASCII and well-formed UTF-8 sequences stand as they are, one
 // column each; a tab shows as \t, CR as \r, LF as \n, a zero byte as \0,
 // any other control byte or byte that is no part of well-formed UTF-8 as
-// \xNN, and a byte order mark, which shows nothing, as \ufeff. What is
+// \xNN, and a character that shows as a plain space or as nothing (a
+// no-break space, a zero-width space, a byte order mark) by its code point,
+// as \u00a0, \u200b or \ufeff. What is
 // shown is then plain text on every console, and valid UTF-8 for JSON.
 #pragma once
 

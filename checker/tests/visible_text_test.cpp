@@ -22,6 +22,9 @@ TEST(AppendVisible, ShowsEveryByteAsPlainText)
         {"\xC3", "\\xc3"},                                                   // cut short
         {"\xC0\xAF \xED\xA0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},             // overlong, surrogate
         {"\xEF\xBB\xBFmass", "\\ufeffmass"},
+        {"1\xC2\xA0" "180", "1\\u00a0" "180"},                                // no-break space
+        {"1\xE2\x80\xAF" "180 m\xE2\x80\x8B" "ass", "1\\u202f" "180 m\\u200b" "ass"}, // narrow, zero-width
+        {"1\xA0" "180", "1\\xa0" "180"},                                        // the same in Latin-1
     };
     for (const auto& c : cases) {
         std::string shown;
