@@ -267,7 +267,16 @@ void report_unknown_key(check_report& report, std::string_view word, std::string
     message_text message;
     message << quote(word) << " is not a key";
     std::size_t mark = word.find_first_of("=:");
-    if (word.starts_with('#') || word.starts_with("//")) {
+    // A key and its value joined by a space that is none for rigsmith.
+    auto wide = std::find_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    auto joined_at = static_cast<std::size_t>(wide - word.begin());
+    const space_lookalike* joint = space_lookalike_at(word.substr(joined_at));
+    if (joint != nullptr && find_key_index(word.substr(0, joined_at)) >= 0) {
+        std::string_view key = word.substr(0, joined_at);
+        message << ": ";
+        only_a_space_separates(message, key, word.substr(joined_at))
+            << "; write " << quote(key, " ", trimmed(from_word.substr(joined_at + joint->bytes.size())));
+    } else if (word.starts_with('#') || word.starts_with("//")) {
         message << ": comments start with ';'";
     } else if (mark != std::string_view::npos && find_key_index(word.substr(0, mark)) >= 0) {
         message << ": separate key and value with a space, as in "

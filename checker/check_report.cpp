@@ -204,10 +204,30 @@ message_text& message_text::quote_slowly(const quote& q)
     return *this << '\'' << shown{whole} << '\'';
 }
 
+const space_lookalike* space_lookalike_at(std::string_view text)
+{
+    static constexpr space_lookalike LOOKALIKES[] = {
+        {"\xC2\xA0", "no-break space"},      {"\xE2\x80\xAF", "narrow no-break space"},
+        {"\xE2\x80\x89", "thin space"},       {"\xE2\x80\x87", "figure space"},
+        {"\xE2\x80\x8B", "zero-width space"}, {"\xA0", "no-break space"},
+    };
+    // Every one starts with a byte above 0x7F: most texts never get further.
+    if (text.empty() || static_cast<unsigned char>(text.front()) < 0x80)
+        return nullptr;
+    for (const space_lookalike& lookalike : LOOKALIKES)
+        if (text.starts_with(lookalike.bytes))
+            return &lookalike;
+    return nullptr;
+}
+
 message_text& only_a_space_separates(message_text& message, std::string_view key, std::string_view after_key)
 {
-    return message << quote(key) << (after_key.front() == '\t' ? " is followed by a tab" : " is followed by white space")
-                   << ", but only a space separates key and value";
+    message << quote(key);
+    if (const space_lookalike* lookalike = space_lookalike_at(after_key))
+        message << " is followed by a " << lookalike->name << " (" << shown{lookalike->bytes} << ')';
+    else
+        message << (after_key.front() == '\t' ? " is followed by a tab" : " is followed by white space");
+    return message << ", but only a space separates key and value";
 }
 
 std::string_view trimmed_end(std::string_view text)

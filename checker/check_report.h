@@ -208,9 +208,21 @@ private:
     std::string text_;
 };
 
+// Characters that look like a space, or like nothing, but are none for
+// rigsmith: typed by keyboards and office programs as thousands separators
+// (1 180) and between words. The single byte 0xA0 is the no-break space of
+// the Latin-1 and Windows code pages.
+struct space_lookalike {
+    std::string_view bytes;
+    std::string_view name;
+};
+
+// The one that `text` starts with; null when none does.
+const space_lookalike* space_lookalike_at(std::string_view text);
+
 // The start of a message about a key followed by white space other than a
-// space, `after_key` being what follows the key: "'KEY' is followed by a
-// tab, but only a space separates key and value".
+// space, or by a space_lookalike, `after_key` being what follows the key:
+// "'KEY' is followed by a tab, but only a space separates key and value".
 message_text& only_a_space_separates(message_text& message, std::string_view key, std::string_view after_key);
 
 // The tire size that messages give as an example.

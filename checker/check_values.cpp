@@ -250,6 +250,47 @@ message_text& say_converted(message_text& message, const reading& read, std::str
     return message << "; write " << quote(read.key.name, " ", converted.value.data());
 }
 
+bool digits_only_after(std::string_view text, std::size_t at)
+{
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at) + 1, text.end(), is_digit);
+}
+
+// How much of "x10^" (or "*10^", "\u00d710^") starts `rest`: 0 when it
+// does not.
+std::size_t power_of_ten_prefix(std::string_view rest)
+{
+    for (std::string_view times : {"x10^", "X10^", "*10^", "\xC3\x97" "10^"})
+        if (rest.starts_with(times))
+            return times.size();
+    return 0;
+}
+
+// The length of a power of ten written out at the start of `rest`
+// ("x10^-5", "*10^3"), the sign and digits of its power included; 0 when
+// there is none.
+std::size_t power_of_ten_length(std::string_view rest)
+{
+    std::size_t at = power_of_ten_prefix(rest);
+    if (at == 0)
+        return 0;
+    std::size_t digits = at < rest.size() && (rest[at] == '+' || rest[at] == '-') ? at + 1 : at;
+    std::size_t end = digits;
+    while (end < rest.size() && is_digit(rest[end]))
+        ++end;
+    return end > digits ? end : 0;
+}
+
+// Whether `rest` is an exponent letter with no digits after it: 1.18e,
+// 2e+ (the number ends there, or at white space).
+bool incomplete_exponent(std::string_view rest)
+{
+    char c = rest.front();
+    if (c != 'e' && c != 'E' && c != 'd' && c != 'D')
+        return false;
+    std::size_t at = rest.size() > 1 && (rest[1] == '+' || rest[1] == '-') ? 2 : 1;
+    return at == rest.size() || is_white(rest[at]);
+}
+
 // Text glued to the number: 1,500 and 2,55, 15OO, 0x10, 1e 3, 2600mm.
 void report_glued(check_report& report, const reading& read, std::string_view rest, text_position at)
 {
@@ -270,10 +311,41 @@ void report_glued(check_report& report, const reading& read, std::string_view re
             message << " (without a thousands separator)";
             if (token.size() == 4)
                 message << ", or " << read.number << '.' << rest.substr(1, 3) << " if the comma is a decimal comma";
+        } else if (std::size_t point = read.number.find('.');
+                   point != std::string_view::npos && read.number.size() - point == 4 && digits_only_after(read.number, point)) {
+            // 1.420,5: the point separates thousands, the comma decimals.
+            message << "; write " << read.number.substr(0, point) << read.number.substr(point + 1) << '.'
+                    << rest.substr(1, comma_digits) << " (without the point between thousands, and with a full stop "
+                    << "for the decimal comma)";
         } else {
             message << "; write " << read.number << '.' << rest.substr(1, comma_digits)
                     << " (the decimal point is a full stop)";
         }
+    } else if (std::size_t power = power_of_ten_length(rest); power > 0 && decimal) {
+        message << quote(read.number, rest.substr(0, power)) << " is written as a power of ten, which rigsmith "
+                << "does not read: it stores " << read << "; write " << read.number << 'e'
+                << rest.substr(power_of_ten_prefix(rest), power - power_of_ten_prefix(rest));
+    } else if (const space_lookalike* separator = space_lookalike_at(rest);
+               separator != nullptr && digits_only && rest.size() > separator->bytes.size() &&
+               is_digit(rest[separator->bytes.size()])) {
+        std::string joined(read.number);
+        std::size_t end = 0;
+        for (const space_lookalike* next = separator; next != nullptr; next = space_lookalike_at(rest.substr(end))) {
+            std::size_t digits = end + next->bytes.size();
+            while (digits < rest.size() && is_digit(rest[digits]))
+                ++digits;
+            if (digits == end + next->bytes.size())
+                break;
+            joined.append(rest.substr(end + next->bytes.size(), digits - end - next->bytes.size()));
+            end = digits;
+        }
+        message << quote(read.number, rest.substr(0, end)) << " has a " << separator->name << " ("
+                << shown{separator->bytes} << ") between its digits, which rigsmith does not read as a space or "
+                << "as part of the number: it stores " << read << "; write " << joined;
+    } else if (decimal && incomplete_exponent(rest)) {
+        message << quote(read.number, token) << " has an exponent letter with no digits after it: rigsmith stores "
+                << read << "; write the exponent's digits (as in " << read.number << rest.front() << "3), or leave out "
+                << quote(token);
     } else if ((c == 'x' || c == 'X') && read.number.find_first_not_of("+-0") == std::string_view::npos) {
         message << quote(read.number, token)
                 << ": rigsmith reads no hexadecimal numbers and stores 0; write the number in decimal";
@@ -311,6 +383,11 @@ void report_after_space(check_report& report, const reading& read, std::string_v
     if (gap.find('\r') != std::string_view::npos) {
         message << "a lone CR does not end a line for rigsmith, so " << quote(shown)
                 << " is read as part of this value: save the text with LF or CR LF line ends";
+    } else if (number_follows && (gap.find('\t') != std::string_view::npos || gap.size() > 1)) {
+        // Columns, as a spreadsheet copies them: another value, not the
+        // rest of this one.
+        message << "a second value follows the number: rigsmith stores " << read << " and ignores " << quote(shown)
+                << "; a line holds one key and one value";
     } else if (number_follows) {
         message << quote(read.number, gap, word) << " has a space inside the number: rigsmith stores " << read
                 << "; write the number without spaces";

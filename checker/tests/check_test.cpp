@@ -69,6 +69,7 @@ TEST(CheckDefinition, ReportsAnErrorWhereverRigsmithFails)
         {"UTF-8 byte order mark", "\xEF\xBB\xBF" + CAR, {"1:1 error encoding"}},
         {"UTF-16", std::string("m\0a\0s\0s\0 \0" "1\0\n\0", 14), {"1:1 error encoding"}},
         {"UTF-16, big end first, byte order mark", std::string("\xFE\xFF\0m\0a", 6), {"1:1 error encoding"}},
+        {"key and value joined by a no-break space", CAR + "mx\xC2\xA0" "1180\n", {"6:1 error unknown-key"}},
     });
     // More than 256 stored lines: the first piece past the limit, even blank.
     std::string long_text;
@@ -82,6 +83,13 @@ TEST(CheckDefinition, WarnsOfTextsThatCompileToSomethingElse)
 {
     expect_cases({
         {"thousands comma", CAR + "mx 1,500\n", {"6:5 warning trailing-text"}},
+        {"thousands point and decimal comma", CAR + "mx 1.420,5\n", {"6:9 warning trailing-text"}},
+        {"no-break space between thousands", CAR + "mx 1\xC2\xA0" "180\n", {"6:5 warning trailing-text"}},
+        {"narrow no-break space between thousands", CAR + "mx 1\xE2\x80\xAF" "180\n", {"6:5 warning trailing-text"}},
+        {"Latin-1 no-break space between thousands", CAR + "mx 1\xA0" "180\n", {"6:5 warning trailing-text"}},
+        {"a second value after a tab", CAR + "mx 1180\t1250\n", {"6:9 warning trailing-text"}},
+        {"a power of ten", CAR + "mx 7x10^-5\n", {"6:5 warning trailing-text"}},
+        {"an exponent without digits", CAR + "mx 1.18e\n", {"6:8 warning trailing-text"}},
         {"decimal comma", CAR + "wheelbase 2,55\n", {"6:12 warning trailing-text"}},
         {"unit glued", CAR + "power_max 150kW\n", {"6:14 warning trailing-text"}},
         {"letter O", CAR + "redline 15OO\n", {"6:11 warning trailing-text"}},
@@ -269,6 +277,28 @@ TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
         {"   g1 3.5\n", "the line is indented by more spaces than 'g1' has characters, so rigsmith reads the value "
                         "from 'g1 3.5' and stores 0: indent with a tab, or not at all"},
         {"redline 15OO\n", "'15OO' has the letter 'O' where a digit belongs: rigsmith stores 15; write 1500"},
+        {"mass 1.420,5\n", "'1.420,5': rigsmith reads the number up to the comma and stores 1.420; write 1420.5 "
+                             "(without the point between thousands, and with a full stop for the decimal comma)"},
+        {"mass 1\xC2\xA0" "180\n", "'1\\u00a0" "180' has a no-break space (\\u00a0) between its digits, which rigsmith "
+                                  "does not read as a space or as part of the number: it stores 1; write 1180"},
+        {"mass 1\xE2\x80\xAF" "180\xE2\x80\xAF" "500\n", "'1\\u202f" "180\\u202f" "500' has a narrow no-break space "
+                                                       "(\\u202f) between its digits, which rigsmith does not read as a "
+                                                       "space or as part of the number: it stores 1; write 1180500"},
+        {"mass\xC2\xA0" "1180\n", "'mass\\u00a0" "1180' is not a key: 'mass' is followed by a no-break space (\\u00a0), "
+                                 "but only a space separates key and value; write 'mass 1180'"},
+        {"mass\xA0" "1180\n", "'mass\\xa0" "1180' is not a key: 'mass' is followed by a no-break space (\\xa0), but "
+                            "only a space separates key and value; write 'mass 1180'"},
+        {"m\xE2\x80\x8B" "ass 1180\n", "'m\\u200b" "ass' is not a key"},
+        {"mass 1180\t1250\n", "a second value follows the number: rigsmith stores 1180 and ignores '1250'; a line "
+                               "holds one key and one value"},
+        {"mass 1180 1250\n", "'1180 1250' has a space inside the number: rigsmith stores 1180; write the number "
+                             "without spaces"},
+        {"mx 7x10^-5\n", "'7x10^-5' is written as a power of ten, which rigsmith does not read: it stores 7; write "
+                         "7e-5"},
+        {"mx 7\xC3\x97" "10^3\n", "'7\xC3\x97" "10^3' is written as a power of ten, which rigsmith does not read: it "
+                                "stores 7; write 7e3"},
+        {"mx 1.18e\n", "'1.18e' has an exponent letter with no digits after it: rigsmith stores 1.18; write the "
+                       "exponent's digits (as in 1.18e3), or leave out 'e'"},
         {"fuel_capacity 62l\n", "the unit 'l' is glued to the number: rigsmith stores 62 and converts no units; "
                                  "write the number alone (a comment can name the unit: 62 ; l)"},
         // A unit that is not the key's: the number in the key's unit.
