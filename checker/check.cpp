@@ -458,6 +458,12 @@ void note_unset_keys(check_run& run)
 
 std::vector<diagnostic> check_definition(std::string_view bytes, const check_options& options)
 {
+    if (is_car_file(bytes)) {
+        // Its record read as text is noise: one error says what it is.
+        check_report report(options);
+        report_car_file(report, bytes.size());
+        return report.finish([](int) { return std::string(); });
+    }
     // 64 KiB: on the heap, not the stack, which is small in a browser.
     std::unique_ptr<line_store> store(new line_store);
     bool complete = read_definition_text(bytes, *store);
@@ -488,6 +494,12 @@ std::vector<diagnostic> check_definition(std::string_view bytes, const check_opt
         if (fails)
             run.report.drop_if([](const diagnostic& d) { return d.line == 1 || about_whole_text(d); });
         report_utf16(run.report, fails);
+    } else if (std::size_t first_cr = first_lone_cr_line_end(bytes); first_cr != std::string_view::npos) {
+        // The whole text is one line, and what the checker says of its
+        // pieces is noise: one diagnostic says why.
+        bool fails = run.report.has_error();
+        run.report.drop_if([](const diagnostic&) { return true; });
+        report_lone_cr_line_ends(run.report, first_cr, fails);
     }
     // A warning and its note name the same key: the last key asked for is
     // kept.

@@ -35,6 +35,8 @@ enum class code_id : std::uint8_t {
     missing_tire = code_index("missing-tire"),
     too_many_lines = code_index("too-many-lines"),
     encoding = code_index("encoding"),
+    line_ends = code_index("line-ends"),
+    car_file = code_index("car-file"),
     not_a_number = code_index("not-a-number"),
     trailing_text = code_index("trailing-text"),
     indented_key = code_index("indented-key"),

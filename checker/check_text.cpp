@@ -2,7 +2,10 @@
 #include "check_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
+#include "car_file.h"
 #include "line_store.h"
 #include "white_space.h"
 
@@ -100,3 +103,44 @@ void report_utf16(check_report& report, bool compile_fails)
                "the text is UTF-16, which rigsmith reads as bytes and sees zero bytes everywhere: save it as UTF-8 "
                "or ANSI");
 }
+
+bool is_car_file(std::string_view bytes)
+{
+    std::array<unsigned char, HEADER_SIZE> header;
+    encode_header(header);
+    return bytes.size() >= HEADER_SIZE &&
+           std::equal(header.begin(), header.end(), bytes.begin(),
+                      [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
+}
+
+void report_car_file(check_report& report, std::size_t size)
+{
+    message_text message;
+    message << "this is a car file (" << static_cast<std::int64_t>(size)
+            << (size == CAR_FILE_SIZE ? " bytes" : " bytes, where one has 572")
+            << ", starting with the car file header), not a definition text: rigdump prints a car file as a "
+               "definition text (rigdump car.cf > car.txt), which rigcheck and rigsmith read";
+    report.add(WHOLE_TEXT, severity::error, code_id::car_file, message.take());
+}
+
+std::size_t first_lone_cr_line_end(std::string_view bytes)
+{
+    // Nearly every text has an LF in its first line: the rest of it is
+    // looked at only when that LF is not read, behind a 0x1A.
+    std::size_t lf = bytes.find('\n');
+    if (lf != std::string_view::npos && bytes.substr(0, lf).find(CONTROL_Z) == std::string_view::npos)
+        return std::string_view::npos;
+    bytes = bytes.substr(0, bytes.find(CONTROL_Z));
+    std::size_t cr = bytes.find('\r');
+    return cr != std::string_view::npos && holds_text(bytes.substr(cr)) ? cr : std::string_view::npos;
+}
+
+void report_lone_cr_line_ends(check_report& report, std::size_t first_cr, bool compile_fails)
+{
+    report.add({1, static_cast<std::int32_t>(first_cr + 1)}, compile_fails ? severity::error : severity::warning,
+               code_id::line_ends,
+               "the lines of this text end in a CR alone (as old Mac editors saved them), which ends no line for "
+               "rigsmith: it reads the whole text as one line, in pieces of 255 characters; save the text with LF "
+               "or CR LF line ends");
+}
+

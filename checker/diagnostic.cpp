@@ -22,7 +22,7 @@ bool silence_code(check_options& options, std::string_view code)
 bool about_whole_text(const diagnostic& d)
 {
     return d.line == WHOLE_TEXT_LINE && d.column == WHOLE_TEXT_COLUMN &&
-           (d.code == "missing-tire" || d.code == "unset-key" || d.code == "implausible");
+           (d.code == "missing-tire" || d.code == "unset-key" || d.code == "implausible" || d.code == "car-file");
 }
 
 bool has_error_or_warning(const std::vector<diagnostic>& found)

@@ -49,6 +49,8 @@ inline constexpr auto CHECK_CODES = std::to_array<check_code>({
     {"missing-tire", "error", "ftire or rtire never set"},
     {"too-many-lines", "error", "more than 256 definition lines"},
     {"encoding", "error, warning", "UTF-16 text, or a UTF-8 byte order mark"},
+    {"line-ends", "error, warning", "lines ended by a lone CR (old Mac editors), which rigsmith reads as one"},
+    {"car-file", "error", "a car file where a definition text belongs (rigdump prints one as text)"},
     {"not-a-number", "warning", "a number key whose value has no number, so it stores 0"},
     {"trailing-text", "warning, note", "text after the number: 1,500, 15OO, a second key, 197 hp for a key in W"},
     {"indented-key", "warning", "indented by more spaces than the key is long, so the value is lost"},

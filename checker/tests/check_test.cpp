@@ -3,12 +3,14 @@
 #include "check.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "car_file.h"
 #include "car_layout.h"
 #include "check_report.h"
 #include "testkit.h"
@@ -30,6 +32,17 @@ std::vector<std::string> found_in(const std::string& text, const check_options& 
 }
 
 using list = std::vector<std::string>;
+
+// A car file, as rigsmith writes one: the header and a record.
+std::string a_car_file()
+{
+    car_record record;
+    reset_car_record(record);
+    set_record_float(record, key_offset("mass"), 1500);
+    std::array<unsigned char, CAR_FILE_SIZE> file;
+    encode_car_file(record, file);
+    return std::string(file.begin(), file.end());
+}
 
 struct check_case {
     const char* name;
@@ -69,6 +82,9 @@ TEST(CheckDefinition, ReportsAnErrorWhereverRigsmithFails)
         {"UTF-8 byte order mark", "\xEF\xBB\xBF" + CAR, {"1:1 error encoding"}},
         {"UTF-16", std::string("m\0a\0s\0s\0 \0" "1\0\n\0", 14), {"1:1 error encoding"}},
         {"UTF-16, big end first, byte order mark", std::string("\xFE\xFF\0m\0a", 6), {"1:1 error encoding"}},
+        {"lone CR line ends", "ftire 225/50 R16\rrtire 245/40 R17\r", {"1:17 error line-ends"}},
+        {"a car file", a_car_file(), {"1:1 error car-file"}},
+        {"a car file cut short", a_car_file().substr(0, 300), {"1:1 error car-file"}},
         {"key and value joined by a no-break space", CAR + "mx\xC2\xA0" "1180\n", {"6:1 error unknown-key"}},
     });
     // More than 256 stored lines: the first piece past the limit, even blank.
@@ -112,6 +128,8 @@ TEST(CheckDefinition, WarnsOfTextsThatCompileToSomethingElse)
          {"6:1 warning duplicate-key", "4:1 note duplicate-key", "6:11 warning integer-value"}},
         {"infinity", CAR + "mx 1e40\n", {"6:4 warning out-of-range"}},
         {"flushed to zero", CAR + "mx -1e-50\n", {"6:4 warning out-of-range"}},
+        {"lone CR line ends that compile", "ftire 225/50 R16\r" + std::string(238, ' ') + "rtire 245/40 R17\r",
+         {"1:17 warning line-ends"}},
         {"long line", CAR + "mx 1" + std::string(300, ' ') + "2\n", {"6:256 warning split-line",
                                                                       "6:305 error unknown-key"}},
         {"0x1A before more", CAR + "\x1A" "mx 1\n", {"6:1 warning text-ignored"}},
@@ -177,6 +195,11 @@ TEST(CheckDefinition, NamesTheValueRigsmithStores)
     std::vector<diagnostic> tire = check_definition("ftire 0/50 R16 91V\n" + CAR.substr(17), {});
     ASSERT_EQ(tire.size(), 1u);
     EXPECT_EQ(tire[0].stored, "0/50 R16");
+    // A car file's values are no text's.
+    std::vector<diagnostic> car_file = check_definition(a_car_file(), {});
+    ASSERT_EQ(car_file.size(), 1u);
+    EXPECT_EQ(car_file[0].stored, "");
+    EXPECT_TRUE(about_whole_text(car_file[0]));
     std::vector<diagnostic> unknown = check_definition(CAR + "redlin 1\n", {});
     ASSERT_EQ(unknown.size(), 1u);
     EXPECT_EQ(unknown[0].stored, "");
@@ -365,6 +388,12 @@ TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
             said = said || d.message == c.message;
         EXPECT_TRUE(said) << c.line << (found.empty() ? std::string("nothing") : found.front().message);
     }
+    // A text of lone CR line ends is one line: said once, for the whole.
+    std::vector<diagnostic> mac = check_definition("ftire 225/50 R16\rrtire 245/40 R17\rmass 1500\r", {});
+    ASSERT_EQ(mac.size(), 1u);
+    EXPECT_EQ(mac[0].message, "the lines of this text end in a CR alone (as old Mac editors saved them), which ends "
+                              "no line for rigsmith: it reads the whole text as one line, in pieces of 255 "
+                              "characters; save the text with LF or CR LF line ends");
 }
 
 TEST(CheckDefinition, SuggestsEveryKeyFromItsMisspellings)

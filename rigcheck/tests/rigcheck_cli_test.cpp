@@ -145,6 +145,15 @@ std::string full_store()
     return text;
 }
 
+// What rigsmith writes for CAR.
+std::string car_file_bytes()
+{
+    testkit::temp_dir scratch;
+    write_file(scratch / "car.txt", CAR);
+    testkit::run(testkit::program("RIGSMITH", RIGSMITH_PROGRAM), {"car.txt", "car.cf"}, scratch.path());
+    return testkit::read_file(scratch / "car.cf");
+}
+
 TEST_F(Rigcheck, ReportsEveryCodeAtItsLineAndColumn)
 {
     const struct {
@@ -162,6 +171,9 @@ TEST_F(Rigcheck, ReportsEveryCodeAtItsLineAndColumn)
         {"too-many-lines", full_store() + "\r\n", "257:1: error"},
         {"encoding", "\xEF\xBB\xBF" + CAR, "1:1: error"},
         {"encoding", std::string("\xFF\xFEm\0a\0s\0s\0", 10), "1:1: error"},
+        {"line-ends", "ftire 225/50 R16\rrtire 245/40 R17\r", "1:17: error"},
+        {"line-ends", "ftire 225/50 R16\r" + std::string(238, ' ') + "rtire 245/40 R17\r", "1:17: warning"},
+        {"car-file", car_file_bytes(), "1:1: error"},
         {"not-a-number", CAR + "mx = 1500\n", "6:4: warning"},
         {"not-a-number", CAR + "mx\t1500 ; kg\r\n", "6:3: warning"},
         {"trailing-text", CAR + "wheelbase 2,55\n", "6:12: warning"},
@@ -294,7 +306,7 @@ TEST_F(Rigcheck, OptionsHelpAndUsage)
     EXPECT_TRUE(help.out.starts_with("Usage: rigcheck [options] FILE...\n")) << help.out;
     for (const char* code : {"unknown-key", "no-value", "bad-tire", "missing-tire", "too-many-lines", "encoding",
                              "not-a-number", "trailing-text", "indented-key", "duplicate-key", "integer-value",
-                             "out-of-range", "split-line", "text-ignored", "implausible", "unset-key"})
+                             "out-of-range", "split-line", "text-ignored", "implausible", "unset-key", "line-ends", "car-file"})
         EXPECT_NE(help.out.find(std::string("\n  ") + code + " "), std::string::npos) << code;
     auto version = rigcheck({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -368,7 +380,7 @@ TEST_F(Rigcheck, TheManualAndReadmeNameEveryCodeAsTheProgramDoes)
             };
             return line.starts_with("  ") ? name_and_levels(column(2, 16), column(18, 16)) : name_and_levels();
         });
-    ASSERT_EQ(codes.size(), 16u);
+    ASSERT_EQ(codes.size(), 18u);
     const fs::path source = fs::path(EXAMPLES_DIR).parent_path();
     EXPECT_EQ(codes_in(testkit::read_file(source / "README.md"), "| Code | Severity | When |", "\n\n",
                        [](const std::string& line) {
