@@ -15,7 +15,6 @@
 #include "check_tires.h"
 #include "check_values.h"
 #include "decimal.h"
-#include "float_text.h"
 #include "key_lookup.h"
 #include "param_table.h"
 #include "white_space.h"
@@ -114,7 +113,9 @@ void report_indented(check_report& report, int key, std::string_view value, text
     message << "the line is indented by more spaces than " << quote(key_name(key))
             << " has characters, so rigsmith reads the " << (tire ? "size" : "value") << " from " << quote(trimmed(value))
             << (tire ? "" : " and stores 0") << ": indent with a tab, or not at all";
-    report.add(at, severity::warning, code_id::indented_key, message.take(), key);
+    // The line stores 0 whatever a later line stores; a tire size is read
+    // only once all lines are applied.
+    report.add(at, severity::warning, code_id::indented_key, message.take(), key, tire ? "" : "0");
 }
 
 // The checks of a stored line's value, once the line has been applied:
@@ -247,27 +248,14 @@ void check_tires(check_run& run)
     }
 }
 
-// The value that the record holds for `key`, as text: the number as it
-// was written where that reads back to the stored float (it always does
-// unless it was out of range), the shortest such text otherwise.
+// The value that the record holds for `key`, as text (see
+// number_stored_text), a tire size as it reads.
 std::string stored_text(const check_run& run, int key)
 {
     const car_key& car = CAR_KEYS[static_cast<std::size_t>(key)];
     if (car.type == PARAM_STRING)
         return run.tire_sizes[car.target == key_target::front_tire_text ? 0 : 1];
-    if (car.type == PARAM_INT)
-        return (message_text() << static_cast<std::int32_t>(record_word(run.record, car.offset))).take();
-    float value = record_float(run.record, car.offset);
-    std::string_view written = run.keys[static_cast<std::size_t>(key)].number;
-    if (std::isinf(value))
-        return value > 0 ? "inf" : "-inf";
-    if (value == 0)
-        return std::signbit(value) ? "-0" : "0";
-    if (!written.empty())
-        return std::string(written);
-    number_text shortest;
-    shortest_text(value, number_reader::key, shortest);
-    return shortest.data();
+    return number_stored_text(car, run.record, run.keys[static_cast<std::size_t>(key)].number);
 }
 
 // Starts a message about a key's value: "'mass' is 0" when a line set it,

@@ -28,6 +28,14 @@ bool check_report::wants(code_id code, severity level) const
     return (options_.silenced >> static_cast<unsigned>(code) & 1u) == 0;
 }
 
+void check_report::add(text_position at, severity level, code_id code, std::string message, int key,
+                       std::string stored)
+{
+    add(at, level, code, std::move(message), key);
+    if (!last_dropped_)
+        found_.back().stored = std::move(stored);
+}
+
 void check_report::add(text_position at, severity level, code_id code, std::string message, int key)
 {
     last_dropped_ = !wants(code, level);

@@ -77,8 +77,14 @@ public:
     bool wants(code_id code, severity level) const;
 
     // Adds a diagnostic about the key with index `key` in CAR_KEYS (its
-    // stored value is filled in at the end), or about no key (-1).
+    // stored value, the key's value once the whole text is applied, is
+    // filled in at the end), or about no key (-1).
     void add(text_position at, severity level, code_id code, std::string message, int key = -1);
+
+    // The same for a diagnostic about one line's value, whose stored value
+    // is `stored`, what that line stores (a later line may set the key
+    // again).
+    void add(text_position at, severity level, code_id code, std::string message, int key, std::string stored);
 
     // Adds a note that belongs to the diagnostic added last: it follows that
     // one wherever the note itself stands. Dropped with it.
@@ -116,7 +122,7 @@ public:
     template <class StoredText> std::vector<diagnostic> finish(StoredText stored_text)
     {
         for (std::size_t i = 0; i < found_.size(); ++i)
-            if (entries_[i].key >= 0)
+            if (entries_[i].key >= 0 && found_[i].stored.empty())
                 found_[i].stored = stored_text(entries_[i].key);
         return in_file_order();
     }

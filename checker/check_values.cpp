@@ -70,7 +70,16 @@ struct reading {
     const car_key& key;
     std::string_view number; // as written; empty when there is none
     std::int32_t integer;    // what num_gears stores
+    const car_record& record;
 };
+
+// Adds a diagnostic about the line `read` read, whose stored value is what
+// that line stores (the text may set the key again later).
+void add_about(check_report& report, text_position at, severity level, code_id code, message_text& message,
+               const reading& read)
+{
+    report.add(at, level, code, message.take(), read.index, number_stored_text(read.key, read.record, read.number));
+}
 
 message_text& operator<<(message_text& message, const reading& read)
 {
@@ -87,7 +96,7 @@ void report_not_a_number(check_report& report, const reading& read, std::string_
     message_text message;
     if (shown.empty()) {
         message << quote(read.key.name) << " has no value after the space: rigsmith stores 0";
-        report.add(at, severity::warning, code_id::not_a_number, message.take(), read.index);
+        add_about(report, at, severity::warning, code_id::not_a_number, message, read);
         return;
     }
     message << quote(shown) << " is not a number, so rigsmith stores 0";
@@ -107,7 +116,7 @@ void report_not_a_number(check_report& report, const reading& read, std::string_
                 << quote(with_digits_for_lookalikes(token));
     else if (starts_with_ignoring_case(shown, "inf") || starts_with_ignoring_case(shown, "nan"))
         message << " (it has no words for infinity or not-a-number)";
-    report.add(at, severity::warning, code_id::not_a_number, message.take(), read.index);
+    add_about(report, at, severity::warning, code_id::not_a_number, message, read);
 }
 
 // Whether the digits before the exponent of a matched number hold more
@@ -135,7 +144,7 @@ void check_float_range(check_report& report, const reading& read, float stored, 
         return;
     message_text message;
     message << quote(read.number) << what;
-    report.add(at, severity::warning, code_id::out_of_range, message.take(), read.index);
+    add_about(report, at, severity::warning, code_id::out_of_range, message, read);
 }
 
 void check_integer(check_report& report, const reading& read, std::string_view value, std::size_t integer_end,
@@ -157,7 +166,7 @@ void check_integer(check_report& report, const reading& read, std::string_view v
         message << " (it reads no exponent)";
     else
         message << " (a number beyond 32 bits wraps around)";
-    report.add(at, severity::warning, code_id::integer_value, message.take(), read.index);
+    add_about(report, at, severity::warning, code_id::integer_value, message, read);
 }
 
 // Whether every group after the number is a comma and three digits.
@@ -367,7 +376,7 @@ void report_glued(check_report& report, const reading& read, std::string_view re
         message << "rigsmith reads the number up to " << quote(token) << " and stores " << read
                 << "; the rest of the value is ignored";
     }
-    report.add(at, severity::warning, code_id::trailing_text, message.take(), read.index);
+    add_about(report, at, severity::warning, code_id::trailing_text, message, read);
 }
 
 // Text after the number and white space: 1 500, a second key, a unit.
@@ -406,7 +415,7 @@ void report_after_space(check_report& report, const reading& read, std::string_v
                                                        : " after the number is ignored: rigsmith stores ")
                 << read << " and converts no units";
     }
-    report.add(at, level, code_id::trailing_text, message.take(), read.index);
+    add_about(report, at, level, code_id::trailing_text, message, read);
 }
 
 void check_trailing(check_report& report, const reading& read, std::string_view value, std::size_t end,
@@ -442,11 +451,27 @@ bool report_skipped(check_report& report, const number_value& line, const readin
         message << " and reads the value from " << quote(trimmed(value));
     else
         message << ", finds no number after the space and stores 0";
-    report.add(line.skipped_at, severity::warning, code, message.take(), line.key);
+    add_about(report, line.skipped_at, severity::warning, code, message, read);
     return found_number;
 }
 
 } // namespace
+
+std::string number_stored_text(const car_key& key, const car_record& record, std::string_view written)
+{
+    if (key.type == PARAM_INT)
+        return std::to_string(static_cast<std::int32_t>(record_word(record, key.offset)));
+    float value = record_float(record, key.offset);
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    if (value == 0)
+        return std::signbit(value) ? "-0" : "0";
+    if (!written.empty())
+        return std::string(written);
+    number_text shortest;
+    shortest_text(value, number_reader::key, shortest);
+    return shortest.data();
+}
 
 std::string_view check_number_value(check_report& report, const number_value& line, const car_record& record)
 {
@@ -463,7 +488,7 @@ std::string_view check_number_value(check_report& report, const number_value& li
     std::size_t integer_end = integer ? line.read : 0;
     std::size_t end = std::max(decimal_end, integer_end);
     reading read{line.key, key, end == 0 ? std::string_view{} : value.substr(lead, end - lead),
-                 static_cast<std::int32_t>(record_word(record, key.offset))};
+                 static_cast<std::int32_t>(record_word(record, key.offset)), record};
     if (!line.skipped.empty() && !report_skipped(report, line, read, value))
         return {};
     if (end == 0) {

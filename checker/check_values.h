@@ -2,9 +2,11 @@
 // what it silently drops.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "car_file.h"
+#include "car_layout.h"
 #include "check_report.h"
 
 struct number_value {
@@ -16,6 +18,12 @@ struct number_value {
                               // more before the first space), empty when none
     text_position skipped_at;
 };
+
+// The value that `record` holds for the number key `key`, as text:
+// `written`, the number as a line wrote it, where that reads back to the
+// stored value (it always does unless it was out of range), the shortest
+// such text otherwise.
+std::string number_stored_text(const car_key& key, const car_record& record, std::string_view written);
 
 // Checks one value after rigsmith's conversion stored it in `record`.
 // Returns the number as written (empty when the value holds none), which

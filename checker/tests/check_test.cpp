@@ -200,6 +200,10 @@ TEST(CheckDefinition, NamesTheValueRigsmithStores)
     ASSERT_EQ(car_file.size(), 1u);
     EXPECT_EQ(car_file[0].stored, "");
     EXPECT_TRUE(about_whole_text(car_file[0]));
+    // A line's own value, whatever a later line stores.
+    for (const diagnostic& d : check_definition(CAR + "mx 1,500\nmx 1420\n", {})) {
+        EXPECT_TRUE(d.code != "trailing-text" || d.stored == "1") << d.stored;
+    }
     std::vector<diagnostic> unknown = check_definition(CAR + "redlin 1\n", {});
     ASSERT_EQ(unknown.size(), 1u);
     EXPECT_EQ(unknown[0].stored, "");
