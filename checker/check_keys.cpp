@@ -183,43 +183,25 @@ std::vector<std::string_view> nearest_keys(std::string_view word)
     typed.text = lower;
     std::uint64_t chars = char_set(lower);
     std::size_t limit = std::max<std::size_t>(1, word.size() / 3);
-    // The names within the limit as they are found, each with its edits.
+    // The edits allowed grow one at a time from none, and the first number
+    // of edits that reaches any name is the best: a misspelling is nearly
+    // always one edit, and allowing only one rules out nearly every name
+    // by its length and characters alone. A name within `edits` would have
+    // passed the filters of every smaller number, so those found are all
+    // exactly `edits` away.
     std::array<std::uint8_t, CANDIDATE_COUNT> hits;
-    std::array<std::uint8_t, CANDIDATE_COUNT> hit_edits;
     std::size_t hit_count = 0;
-    std::size_t best = limit + 1;
-    // Names of the word's own length first, then one longer and shorter,
-    // and so on: a misspelling is most often one letter off, and once a
-    // name that near is found, the filters rule out nearly all the rest.
-    for (std::size_t apart = 0; apart <= std::min(limit, best); ++apart)
-        for (int side = apart == 0 ? 1 : 0; side < 2; ++side) {
-            if (side == 0 && apart > word.size())
-                continue;
-            std::size_t length = side == 0 ? word.size() - apart : word.size() + apart;
-            if (length > LONGEST_CANDIDATE)
-                continue;
+    for (std::size_t edits = 0; edits <= limit && hit_count == 0; ++edits)
+        for (std::size_t length = word.size() > edits ? word.size() - edits : 0;
+             length <= std::min(word.size() + edits, LONGEST_CANDIDATE); ++length)
             for (std::size_t at = FIRST_OF_LENGTH[length]; at < FIRST_OF_LENGTH[length + 1]; ++at) {
                 const candidate& c = CANDIDATES[BY_LENGTH[at]];
-                std::size_t within = std::min(limit, best);
-                if (apart > within)
-                    break;
-                if (set_size(c.chars ^ chars) > 2 * within)
-                    continue;
-                std::size_t d = distance(typed, c.name);
-                if (d <= within) {
-                    best = d;
-                    hits[hit_count] = BY_LENGTH[at];
-                    hit_edits[hit_count++] = static_cast<std::uint8_t>(d);
-                }
+                if (set_size(c.chars ^ chars) <= 2 * edits && distance(typed, c.name) <= edits)
+                    hits[hit_count++] = BY_LENGTH[at];
             }
-        }
-    // The best in table order, as the keys are listed everywhere else.
-    std::size_t kept = 0;
+    // In table order, as the keys are listed everywhere else.
+    std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(hit_count));
     for (std::size_t i = 0; i < hit_count; ++i)
-        if (hit_edits[i] == best)
-            hits[kept++] = hits[i];
-    std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(kept));
-    for (std::size_t i = 0; i < kept; ++i)
         for (std::int16_t key : CANDIDATES[hits[i]].keys)
             add_suggestion(nearest, key);
     // A word that a key begins with (weight, for weight_distribution) is
