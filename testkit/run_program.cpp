@@ -3,6 +3,27 @@
 #include "testkit.h"
 
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The environment `current` (NAME=VALUE entries) with run_options::
+// environment's `changes` made to it. A name is found from the second
+// character on: Windows keeps entries such as "=C:=C:\\" of its own.
+template <class String>
+std::vector<String> changed_environment(std::vector<String> current, const std::vector<String>& changes)
+{
+    auto name = [](const String& entry) { return entry.substr(0, entry.find('=', 1)); };
+    for (const String& change : changes) {
+        std::erase_if(current, [&](const String& entry) { return name(entry) == name(change); });
+        if (change.find('=', 1) != String::npos)
+            current.push_back(change);
+    }
+    return current;
+}
+
+} // namespace
 
 #ifdef _WIN32
 
@@ -59,9 +80,25 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
     startup.hStdInput = in;
     startup.hStdOutput = out;
     startup.hStdError = err;
+    // The environment block: each entry ended by a zero, and one more zero.
+    std::wstring environment;
+    if (!options.environment.empty()) {
+        std::vector<std::wstring> current;
+        wchar_t* strings = GetEnvironmentStringsW();
+        for (const wchar_t* entry = strings; *entry != L'\0'; entry += current.back().size() + 1)
+            current.emplace_back(entry);
+        FreeEnvironmentStringsW(strings);
+        std::vector<std::wstring> changes;
+        for (const std::string& change : options.environment)
+            changes.push_back(std::filesystem::path(change).wstring());
+        for (const std::wstring& entry : changed_environment(current, changes))
+            environment += entry + L'\0';
+        environment += L'\0';
+    }
     PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  cwd.c_str(), &startup, &process);
+    BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                                  environment.empty() ? nullptr : environment.data(), cwd.c_str(), &startup,
+                                  &process);
     CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);
@@ -85,6 +122,8 @@ std::int64_t exit_status(std::int32_t value) { return value; }
 
 bool supports_file_size_limit() { return false; }
 
+bool supports_terminal() { return false; }
+
 bool on_windows() { return true; }
 
 } // namespace testkit
@@ -96,9 +135,60 @@ bool on_windows() { return true; }
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace testkit {
+
+namespace {
+
+// Closes a descriptor when it goes.
+struct descriptor {
+    int fd = -1;
+    ~descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Opens a pseudo-terminal whose output passes unchanged (no LF to CR LF):
+// the side that reads what the program writes, and the program's side.
+void open_terminal(descriptor& reader, descriptor& terminal)
+{
+    reader.fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    const char* name = nullptr;
+    if (reader.fd < 0 || ::fcntl(reader.fd, F_SETFD, FD_CLOEXEC) != 0 || ::grantpt(reader.fd) != 0 ||
+        ::unlockpt(reader.fd) != 0 || (name = ::ptsname(reader.fd)) == nullptr)
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    terminal.fd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct termios modes;
+    if (terminal.fd < 0 || ::tcgetattr(terminal.fd, &modes) != 0)
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    if (::tcsetattr(terminal.fd, TCSANOW, &modes) != 0)
+        throw std::runtime_error("cannot set up a pseudo-terminal");
+}
+
+// All the program writes to its terminal, until its side is closed (the
+// read then fails with EIO on Linux, or ends).
+std::string read_terminal(int reader)
+{
+    std::string bytes;
+    char block[4096];
+    for (;;) {
+        ssize_t got = ::read(reader, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return bytes;
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+}
+
+} // namespace
 
 run_result run(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& cwd, const run_options& options)
@@ -116,6 +206,21 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
     for (std::string& arg : copies)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    if (!options.environment.empty()) {
+        std::vector<std::string> current;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            current.emplace_back(*entry);
+        environment = changed_environment(current, options.environment);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    descriptor reader;
+    descriptor terminal;
+    if (options.terminal_output)
+        open_terminal(reader, terminal);
 
     pid_t pid = ::fork();
     if (pid < 0)
@@ -123,7 +228,7 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         int in = ::open(in_path.c_str(), O_RDONLY);
-        int out = ::open(out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int out = terminal.fd >= 0 ? terminal.fd : ::open(out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
             ::chdir(cwd_path.c_str()) != 0)
@@ -139,9 +244,15 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
         }
         if (options.time_limit_seconds != 0)
             ::alarm(options.time_limit_seconds); // outlives the exec
-        ::execv(program_path.c_str(), argv.data());
+        ::execve(program_path.c_str(), argv.data(), options.environment.empty() ? environ : envp.data());
         ::_exit(127);
     }
+    if (terminal.fd >= 0) {
+        // Only the program holds its side now, so that the read ends with it.
+        ::close(terminal.fd);
+        terminal.fd = -1;
+    }
+    std::string terminal_bytes = options.terminal_output ? read_terminal(reader.fd) : std::string();
     int wait_status = 0;
     while (::waitpid(pid, &wait_status, 0) < 0)
         if (errno != EINTR)
@@ -153,7 +264,9 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
         result.crashed = true;
         result.status = 128 + WTERMSIG(wait_status);
     }
-    if (options.stdout_path.empty())
+    if (options.terminal_output)
+        result.out = terminal_bytes;
+    else if (options.stdout_path.empty())
         result.out = read_file(capture / "out");
     result.err = read_file(capture / "err");
     return result;
@@ -162,6 +275,8 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
 std::int64_t exit_status(std::int32_t value) { return value & 0xFF; }
 
 bool supports_file_size_limit() { return true; }
+
+bool supports_terminal() { return true; }
 
 bool on_windows() { return false; }
 

@@ -46,6 +46,13 @@ struct run_options {
     std::string stdout_path;
     // The file that standard input reads; empty input when not set.
     std::string stdin_path;
+    // Standard output is a terminal (a pseudo-terminal that passes bytes
+    // unchanged, LF staying LF), whose output is captured as a file's would
+    // be. Only where supports_terminal() says so.
+    bool terminal_output = false;
+    // Changes to the program's environment, which is otherwise the test's:
+    // "NAME=VALUE" sets a variable, "NAME" removes it.
+    std::vector<std::string> environment;
 };
 
 // The two ways standard output can fail to take what a program prints,
@@ -83,6 +90,10 @@ bool on_windows();
 
 // Whether the harness can impose run_options::file_size_limit here.
 bool supports_file_size_limit();
+
+// Whether the harness can give a program a terminal (run_options::
+// terminal_output) here.
+bool supports_terminal();
 
 // Standard output and error with the platform's line ends turned into LF.
 std::string plain_lines(const std::string& text);
