@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,12 @@ constexpr std::size_t MAX_TEXT_BYTES = std::size_t{16} << 20;
 
 enum class output_form { text, json };
 
+// What a run is asked to do; help and version end it at once.
+enum class request { check, help, version };
+
 struct settings {
     check_options check;
+    request asked = request::check;
     output_form form = output_form::text;
     bool quiet = false;
     std::vector<const char*> files;
@@ -44,15 +49,17 @@ std::string help_text()
         "Checks car definition texts exactly as rigsmith reads them and reports every problem at once,\n"
         "as FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]. A FILE of - is standard input.\n"
         "\n"
-        "  -q, --quiet     no source line and caret under each diagnostic\n"
-        "  --format=json   one JSON object a line: file, line, column, severity, code, message and\n"
-        "                  stored, the value rigsmith stores for the key concerned (or null)\n"
-        "  --format=text   the form above (the default)\n"
-        "  --all-notes     also a note for every key left at its default\n"
-        "  -Wno-CODE       silence the warnings and notes of CODE\n"
-        "  --help          this text\n"
-        "  --version       the version\n"
-        "  --              every argument after it is a file\n"
+        "  -q, --quiet         no source line and caret under each diagnostic\n"
+        "  --format=json       one JSON object a line: file, line, column, severity, code, message and\n"
+        "                      stored, the value rigsmith stores for the key concerned (or null)\n"
+        "  --format=text       the form above (the default)\n"
+        "  --all-notes         also a note for every key left at its default\n"
+        "  -Wno-CODE           silence the warnings and notes of CODE\n"
+        "  -h, --help          this text\n"
+        "  --version           the version\n"
+        "  --                  every argument after it is a file\n"
+        "\n"
+        "An option's value may also follow as the next argument: --format json.\n"
         "\n"
         "Exit status: 0 when no file has an error or a warning, 1 when one has, 2 for a usage error,\n"
         "a file that cannot be read or output that cannot be written. An error is what makes rigsmith fail.\n"
@@ -88,6 +95,86 @@ int usage_error(const std::string& problem)
     return TROUBLE;
 }
 
+// A word that an option's value may be, and what it stands for.
+struct choice {
+    std::string_view word;
+    int value;
+};
+
+constexpr choice FORMAT_CHOICES[] = {
+    {"text", static_cast<int>(output_form::text)},
+    {"json", static_cast<int>(output_form::json)},
+};
+
+// One option: its long name, its short name (or none), the words its value
+// may be (none for an option without a value), and what it sets; `value`
+// is the chosen word's value, 0 for an option without one.
+struct option {
+    std::string_view name;
+    std::string_view short_name;
+    std::span<const choice> choices;
+    void (*apply)(settings& run, int value);
+};
+
+constexpr option OPTIONS[] = {
+    {"--help", "-h", {}, [](settings& run, int) { run.asked = request::help; }},
+    {"--version", "", {}, [](settings& run, int) { run.asked = request::version; }},
+    {"--quiet", "-q", {}, [](settings& run, int) { run.quiet = true; }},
+    {"--all-notes", "", {}, [](settings& run, int) { run.check.all_notes = true; }},
+    {"--format", "", FORMAT_CHOICES, [](settings& run, int value) { run.form = static_cast<output_form>(value); }},
+};
+
+// Each name, long or short, belongs to one option.
+consteval bool option_names_unique()
+{
+    for (const option& a : OPTIONS)
+        for (const option& b : OPTIONS)
+            if (&a != &b && (a.name == b.name || (!a.short_name.empty() && a.short_name == b.short_name)))
+                return false;
+    return true;
+}
+static_assert(option_names_unique());
+
+// The option that `arg` names, as "--name", "--name=value" or its short
+// name; null when none does. `value` is then what follows the '=', and
+// `glued` whether there was one.
+const option* find_option(std::string_view arg, std::string_view& value, bool& glued)
+{
+    std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+    glued = equals != std::string_view::npos;
+    value = glued ? arg.substr(equals + 1) : std::string_view();
+    std::string_view name = arg.substr(0, equals);
+    for (const option& o : OPTIONS)
+        if (name == o.name || (!glued && !o.short_name.empty() && name == o.short_name))
+            return &o;
+    return nullptr;
+}
+
+// Applies the option `o` with `value` (`has_value`: one was given); false,
+// with the usage error in `problem`, when the option takes no value and has
+// one, or needs one of its words and has none or another.
+bool apply_option(const option& o, bool has_value, std::string_view value, settings& run, std::string& problem)
+{
+    if (o.choices.empty()) {
+        if (has_value)
+            problem = std::string(o.name) + " takes no value";
+        else
+            o.apply(run, 0);
+        return !has_value;
+    }
+    std::string words;
+    for (const choice& c : o.choices) {
+        if (has_value && value == c.word) {
+            o.apply(run, c.value);
+            return true;
+        }
+        words += (words.empty() ? "" : &c == &o.choices.back() ? " or " : ", ") + std::string(c.word);
+    }
+    problem = std::string(o.name) +
+              (has_value ? " takes " + words + ", not \"" + std::string(value) + "\"" : " needs a value, " + words);
+    return false;
+}
+
 // Reads the options and file names. Returns -1 to go on with the check,
 // or the status to exit with at once.
 int read_arguments(int argc, char** argv, settings& run)
@@ -95,20 +182,26 @@ int read_arguments(int argc, char** argv, settings& run)
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        std::string_view value;
+        bool glued = false;
         if (options_end || arg == "-" || !arg.starts_with('-')) {
             run.files.push_back(argv[i]);
         } else if (arg == "--") {
             options_end = true;
-        } else if (arg == "--help" || arg == "-h") {
-            return print_info(help_text());
-        } else if (arg == "--version") {
-            return print_info("rigcheck (carmod-tools) " CARMOD_VERSION "\n");
-        } else if (arg == "-q" || arg == "--quiet") {
-            run.quiet = true;
-        } else if (arg == "--all-notes") {
-            run.check.all_notes = true;
-        } else if (arg == "--format=json" || arg == "--format=text") {
-            run.form = arg == "--format=json" ? output_form::json : output_form::text;
+        } else if (const option* o = find_option(arg, value, glued); o != nullptr) {
+            // GNU's two forms: "--format=json", or the value as the next
+            // argument, whatever it looks like.
+            bool has_value = glued;
+            if (!glued && !o->choices.empty() && i + 1 < argc) {
+                value = argv[++i];
+                has_value = true;
+            }
+            if (std::string problem; !apply_option(*o, has_value, value, run, problem))
+                return usage_error(problem);
+            if (run.asked == request::help)
+                return print_info(help_text());
+            if (run.asked == request::version)
+                return print_info("rigcheck (carmod-tools) " CARMOD_VERSION "\n");
         } else if (arg.starts_with("-Wno-")) {
             std::string_view code = arg.substr(5);
             if (!silence_code(run.check, code))

@@ -318,7 +318,6 @@ TEST_F(Rigcheck, OptionsHelpAndUsage)
     } usage[] = {
         {{}, "rigcheck: no file to check (see rigcheck --help)\n"},
         {{"--frobnicate", "car.txt"}, "rigcheck: unknown option \"--frobnicate\" (see rigcheck --help)\n"},
-        {{"--format=xml", "car.txt"}, "rigcheck: unknown option \"--format=xml\" (see rigcheck --help)\n"},
         {{"-Wno-unknown-key", "car.txt"}, "rigcheck: -Wno-unknown-key: an error cannot be silenced (see rigcheck --help)\n"},
         {{"-Wno-typo", "car.txt"}, "rigcheck: -Wno-typo: no such code (see rigcheck --help)\n"},
     };
@@ -331,6 +330,52 @@ TEST_F(Rigcheck, OptionsHelpAndUsage)
     // After "--", a name that starts with '-' is a file.
     write("-q", CAR);
     EXPECT_EQ(rigcheck({"--", "-q"}).status, 0);
+}
+
+TEST_F(Rigcheck, TakesAnOptionsValueInBothForms)
+{
+    write("car.txt", CAR + "mx 1,5\n");
+    const std::string header = "car.txt:6:5: warning: '1,5': rigsmith reads the number up to the comma and stores 1; "
+                               "write 1.5 (the decimal point is a full stop) [trailing-text]\n";
+    const std::string text = header + "mx 1,5\n    ^\n";
+    const std::string json = "{\"file\":\"car.txt\",\"line\":6,\"column\":5,\"severity\":\"warning\","
+                             "\"code\":\"trailing-text\",\"message\":\"'1,5': rigsmith reads the number up to the "
+                             "comma and stores 1; write 1.5 (the decimal point is a full stop)\",\"stored\":\"1\"}\n";
+    const std::string help = rigcheck({"--help"}).out;
+    const auto usage = [](const std::string& problem) { return "rigcheck: " + problem + " (see rigcheck --help)\n"; };
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"--format", "json", "car.txt"}, 1, json, ""},
+        {{"--format=json", "car.txt"}, 1, json, ""},
+        {{"car.txt", "--format", "json"}, 1, json, ""},
+        {{"--format=json", "--format", "text", "car.txt"}, 1, text, ""}, // the last one counts
+        {{"--quiet", "car.txt"}, 1, header, ""},
+        {{"-h", "--frobnicate"}, 0, help, ""}, // help ends the run at once
+        // The next argument is the value, whatever it looks like.
+        {{"--format", "car.txt"}, 2, "", usage("--format takes text or json, not \"car.txt\"")},
+        {{"--format", "--quiet", "car.txt"}, 2, "", usage("--format takes text or json, not \"--quiet\"")},
+        {{"--format=xml", "car.txt"}, 2, "", usage("--format takes text or json, not \"xml\"")},
+        {{"--format=", "car.txt"}, 2, "", usage("--format takes text or json, not \"\"")},
+        {{"--format=JSON", "car.txt"}, 2, "", usage("--format takes text or json, not \"JSON\"")},
+        {{"car.txt", "--format"}, 2, "", usage("--format needs a value, text or json")},
+        {{"--quiet=yes", "car.txt"}, 2, "", usage("--quiet takes no value")},
+        {{"--help=all"}, 2, "", usage("--help takes no value")},
+        {{"-q=1", "car.txt"}, 2, "", usage("unknown option \"-q=1\"")},
+        {{"--formats=json", "car.txt"}, 2, "", usage("unknown option \"--formats=json\"")},
+    };
+    for (const auto& c : cases) {
+        std::string args;
+        for (const std::string& arg : c.args)
+            args += " " + arg;
+        auto r = rigcheck(c.args);
+        EXPECT_EQ(r.status, c.status) << args;
+        EXPECT_EQ(r.out, c.out) << args;
+        EXPECT_EQ(r.err, c.err) << args;
+    }
 }
 
 // The text between `open` and `close` in `line`, from `from` on; empty when
