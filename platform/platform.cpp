@@ -100,6 +100,17 @@ bool set_file_length(int fd, std::int64_t length)
 
 bool sync_file(int fd) { return _commit(fd) == 0; }
 
+bool terminal_shows_colour(std::FILE* stream)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0)
+        return false; // no console: a file, a pipe, NUL
+    // Consoles before Windows 10 refuse the mode, and show escapes as text.
+    constexpr DWORD VIRTUAL_TERMINAL = 0x0004; // ENABLE_VIRTUAL_TERMINAL_PROCESSING, unknown to older headers
+    return (mode & VIRTUAL_TERMINAL) != 0 || SetConsoleMode(handle, mode | VIRTUAL_TERMINAL) != 0;
+}
+
 // NTFS journals its folder entries; a flushed file keeps its name.
 bool sync_parent_folder(const char*) { return true; }
 
@@ -214,6 +225,12 @@ bool remove_same_file(const char* path, const file_status& identity)
 bool set_file_length(int fd, std::int64_t length) { return ::ftruncate(fd, static_cast<off_t>(length)) == 0; }
 
 bool sync_file(int fd) { return ::fsync(fd) == 0; }
+
+bool terminal_shows_colour(std::FILE* stream)
+{
+    const char* term = std::getenv("TERM");
+    return ::isatty(::fileno(stream)) == 1 && term != nullptr && std::strcmp(term, "dumb") != 0;
+}
 
 bool sync_parent_folder(const char* path)
 {

@@ -121,6 +121,14 @@ int failure_errno();
 // that a run whose output vanished does not end as a success.
 bool console_ok();
 
+// True when `stream` goes to a terminal that shows colour written as ANSI
+// escape sequences. On Windows, a console that does not yet read them is
+// switched to (its virtual terminal mode) where it can be, and stays so
+// after the program ends, as shells leave it; a console that cannot, a
+// file and a pipe are false. On POSIX, a terminal that names itself
+// "dumb" in TERM, or not at all, is false, as compilers take it.
+bool terminal_shows_colour(std::FILE* stream);
+
 // Makes an already open stream, such as standard input, pass its bytes
 // unchanged: Windows opens the standard streams in text mode, which would
 // turn CR LF into LF and stop at a 0x1A byte. Nothing to do on POSIX.

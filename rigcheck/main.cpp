@@ -4,6 +4,7 @@
 //   rigcheck [options] FILE...
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
@@ -31,6 +32,10 @@ constexpr std::size_t MAX_TEXT_BYTES = std::size_t{16} << 20;
 
 enum class output_form { text, json };
 
+// When the report is coloured: `automatic` on a terminal that shows colour,
+// unless NO_COLOR says otherwise.
+enum class colour_choice { automatic, always, never };
+
 // What a run is asked to do; help and version end it at once.
 enum class request { check, help, version };
 
@@ -38,6 +43,7 @@ struct settings {
     check_options check;
     request asked = request::check;
     output_form form = output_form::text;
+    colour_choice colour = colour_choice::automatic;
     bool quiet = false;
     std::vector<const char*> files;
 };
@@ -53,6 +59,8 @@ std::string help_text()
         "  --format=json       one JSON object a line: file, line, column, severity, code, message and\n"
         "                      stored, the value rigsmith stores for the key concerned (or null)\n"
         "  --format=text       the form above (the default)\n"
+        "  --color=WHEN        colour the form above: auto (the default: on a terminal, unless the\n"
+        "                      environment sets NO_COLOR), always or never; JSON is never coloured\n"
         "  --all-notes         also a note for every key left at its default\n"
         "  -Wno-CODE           silence the warnings and notes of CODE\n"
         "  -h, --help          this text\n"
@@ -105,6 +113,11 @@ constexpr choice FORMAT_CHOICES[] = {
     {"text", static_cast<int>(output_form::text)},
     {"json", static_cast<int>(output_form::json)},
 };
+constexpr choice COLOUR_CHOICES[] = {
+    {"auto", static_cast<int>(colour_choice::automatic)},
+    {"always", static_cast<int>(colour_choice::always)},
+    {"never", static_cast<int>(colour_choice::never)},
+};
 
 // One option: its long name, its short name (or none), the words its value
 // may be (none for an option without a value), and what it sets; `value`
@@ -122,6 +135,7 @@ constexpr option OPTIONS[] = {
     {"--quiet", "-q", {}, [](settings& run, int) { run.quiet = true; }},
     {"--all-notes", "", {}, [](settings& run, int) { run.check.all_notes = true; }},
     {"--format", "", FORMAT_CHOICES, [](settings& run, int value) { run.form = static_cast<output_form>(value); }},
+    {"--color", "", COLOUR_CHOICES, [](settings& run, int value) { run.colour = static_cast<colour_choice>(value); }},
 };
 
 // Each name, long or short, belongs to one option.
@@ -216,6 +230,20 @@ int read_arguments(int argc, char** argv, settings& run)
     return -1;
 }
 
+// Whether the report is coloured: never in JSON; with "auto", only on a
+// terminal that shows colour and when NO_COLOR is unset or empty. "always"
+// asks the platform too, which readies a Windows console for the escape
+// sequences.
+bool colour_report(const settings& run)
+{
+    if (run.form == output_form::json || run.colour == colour_choice::never)
+        return false;
+    const char* no_colour = std::getenv("NO_COLOR");
+    if (run.colour == colour_choice::automatic && no_colour != nullptr && *no_colour != '\0')
+        return false;
+    return terminal_shows_colour(stdout) || run.colour == colour_choice::always;
+}
+
 // Reads all of `in` into `bytes`, but no more than a block past
 // MAX_TEXT_BYTES; false, with errno set, when reading fails.
 bool read_all(std::FILE* in, std::string& bytes)
@@ -258,6 +286,7 @@ int main(int argc, char** argv)
     settings run;
     if (int early = read_arguments(argc, argv, run); early >= 0)
         return early;
+    const text_options look{run.quiet, colour_report(run)};
     int status = CLEAN;
     bool written = true;
     for (const char* path : run.files) {
@@ -274,7 +303,7 @@ int main(int argc, char** argv)
         if (run.form == output_form::json)
             append_json_form(out, name, found);
         else
-            append_text_form(out, name, bytes, found, run.quiet);
+            append_text_form(out, name, bytes, found, look);
         errno = 0;
         written = written && std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     }

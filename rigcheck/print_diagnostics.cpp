@@ -2,6 +2,7 @@
 #include "print_diagnostics.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -13,6 +14,61 @@ namespace {
 // Widest source line shown: wider ones show a stretch around the caret.
 constexpr std::size_t SOURCE_WIDTH = 120;
 constexpr std::string_view ELLIPSIS = "...";
+
+// The colours of the text form, as compilers colour their diagnostics: the
+// location bold, the severity and the code in the severity's colour, the
+// caret line green; the message and the source line stay as they are, to
+// be read. All the form's colour is chosen here: each part that is coloured
+// takes its escape sequence from the palette in use, and the plain palette
+// has none, so that one path writes both forms.
+struct palette {
+    std::string_view location;
+    std::array<std::string_view, 3> levels; // by severity: error, warning, note
+    std::string_view caret;
+    std::string_view reset;
+
+    std::string_view level(severity s) const { return levels[static_cast<std::size_t>(s)]; }
+};
+
+constexpr palette PLAIN{};
+// Select Graphic Rendition sequences: 1 bold, 31 red, 35 magenta, 36 cyan,
+// 32 green; 0 back to plain.
+constexpr palette COLOURED{"\x1b[1m", {"\x1b[1;31m", "\x1b[1;35m", "\x1b[1;36m"}, "\x1b[1;32m", "\x1b[0m"};
+
+// The most bytes a palette adds to a diagnostic's header: the location,
+// the severity and the code, each reset after it.
+constexpr std::size_t header_colour_bytes(const palette& p)
+{
+    return p.location.size() + 2 * std::max({p.levels[0].size(), p.levels[1].size(), p.levels[2].size()}) +
+           3 * p.reset.size();
+}
+
+// A report is hundreds of short pieces: each diagnostic is written through
+// a pointer into room made for all of it at once, rather than appended
+// piece by piece, each append checking and updating the string's size.
+char* make_room(std::string& out, std::size_t count)
+{
+    std::size_t size = out.size();
+    out.resize(size + count);
+    return out.data() + size;
+}
+
+// Gives back the room after `end` that was not written.
+void close_room(std::string& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
+
+char* put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+// The caret under a column, in its colour, and the line end: at most
+// CARET_ROOM bytes.
+char* put_caret(char* at, const palette& colours)
+{
+    at = put(at, colours.caret);
+    *at++ = '^';
+    at = put(at, colours.reset);
+    *at++ = '\n';
+    return at;
+}
+constexpr std::size_t CARET_ROOM = COLOURED.caret.size() + COLOURED.reset.size() + 2;
 
 // Where each line of a text starts, found once for all its diagnostics.
 std::vector<std::size_t> line_starts(std::string_view bytes)
@@ -46,7 +102,7 @@ bool shown_as_it_is(std::string_view line, std::int32_t column)
 // The line as shown and a caret under `column`, for a line that is not
 // shown_as_it_is: its characters made visible, and when it is too wide, a
 // stretch around the caret with "..." where it was cut.
-void append_visible_source(std::string& out, std::string_view line, std::int32_t column)
+void append_visible_source(std::string& out, std::string_view line, std::int32_t column, const palette& colours)
 {
     auto byte = static_cast<std::size_t>(column - 1);
     struct shown_char {
@@ -89,36 +145,23 @@ void append_visible_source(std::string& out, std::string_view line, std::int32_t
         out += ELLIPSIS;
     out += '\n';
     out.append(indent + std::min(caret, chars[to].width) - chars[from].width, ' ');
-    out += "^\n";
+    close_room(out, put_caret(make_room(out, CARET_ROOM), colours));
 }
-
-// A report is hundreds of short pieces: each diagnostic is written through
-// a pointer into room made for all of it at once, rather than appended
-// piece by piece, each append checking and updating the string's size.
-char* make_room(std::string& out, std::size_t count)
-{
-    std::size_t size = out.size();
-    out.resize(size + count);
-    return out.data() + size;
-}
-
-// Gives back the room after `end` that was not written.
-void close_room(std::string& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
-
-char* put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
 } // namespace
 
 void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
-                      const std::vector<diagnostic>& found, bool quiet)
+                      const std::vector<diagnostic>& found, const text_options& options)
 {
     // ":LINE:COLUMN: " and "SEVERITY: ", " [" and "]\n" at their widest.
     constexpr std::size_t HEADER_PUNCTUATION = 2 * 12 + 2 + 9 + 2 + 2;
+    const palette& colours = options.colour ? COLOURED : PLAIN;
+    const std::size_t painted = header_colour_bytes(colours);
     std::vector<std::size_t> starts;
-    out.reserve(out.size() + found.size() * (quiet ? 160 : 320));
+    out.reserve(out.size() + found.size() * (options.quiet ? 160 : 320));
     for (const diagnostic& d : found) {
         std::string_view line;
-        bool source = !quiet && !about_whole_text(d);
+        bool source = !options.quiet && !about_whole_text(d);
         if (source) {
             if (starts.empty())
                 starts = line_starts(bytes);
@@ -126,29 +169,37 @@ void append_text_form(std::string& out, std::string_view file, std::string_view 
         }
         // The line and its caret line, each at most as long as the line.
         bool plain_source = source && shown_as_it_is(line, d.column);
-        char* at = make_room(out, file.size() + HEADER_PUNCTUATION + d.message.size() + d.code.size() +
-                                      (plain_source ? 2 * line.size() + 4 : 0));
+        char* at = make_room(out, file.size() + HEADER_PUNCTUATION + d.message.size() + d.code.size() + painted +
+                                      (plain_source ? 2 * line.size() + 1 + CARET_ROOM : 0));
+        at = put(at, colours.location);
         at = put(at, file);
         *at++ = ':';
         at = std::to_chars(at, at + 12, d.line).ptr;
         *at++ = ':';
         at = std::to_chars(at, at + 12, d.column).ptr;
-        at = put(at, ": ");
+        *at++ = ':';
+        at = put(at, colours.reset);
+        *at++ = ' ';
+        at = put(at, colours.level(d.level));
         at = put(at, severity_name(d.level));
-        at = put(at, ": ");
+        *at++ = ':';
+        at = put(at, colours.reset);
+        *at++ = ' ';
         at = put(at, d.message);
         at = put(at, " [");
+        at = put(at, colours.level(d.level));
         at = put(at, d.code);
+        at = put(at, colours.reset);
         at = put(at, "]\n");
         if (plain_source) {
             at = put(at, line);
             *at++ = '\n';
             at = std::fill_n(at, d.column - 1, ' ');
-            at = put(at, "^\n");
+            at = put_caret(at, colours);
         }
         close_room(out, at);
         if (source && !plain_source)
-            append_visible_source(out, line, d.column);
+            append_visible_source(out, line, d.column, colours);
     }
 }
 

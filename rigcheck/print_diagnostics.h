@@ -8,11 +8,17 @@
 
 #include "diagnostic.h"
 
-// "FILE:LINE:COL: SEVERITY: MESSAGE [CODE]", each followed, unless `quiet`,
+// How the text form is written.
+struct text_options {
+    bool quiet = false;  // no source lines and carets
+    bool colour = false; // escape sequences that colour it on a terminal
+};
+
+// "FILE:LINE:COL: SEVERITY: MESSAGE [CODE]", each followed, unless quiet,
 // by its source line (made visible, at most 120 columns) and a caret under
 // the column. `bytes` is the text that was checked.
 void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
-                      const std::vector<diagnostic>& found, bool quiet);
+                      const std::vector<diagnostic>& found, const text_options& options);
 
 // One JSON object a line: file, line, column, severity, code, message, and
 // stored (a string, or null when there is none).

@@ -353,15 +353,20 @@ TEST_F(Rigcheck, TakesAnOptionsValueInBothForms)
         {{"--format=json", "car.txt"}, 1, json, ""},
         {{"car.txt", "--format", "json"}, 1, json, ""},
         {{"--format=json", "--format", "text", "car.txt"}, 1, text, ""}, // the last one counts
+        {{"--color", "never", "car.txt"}, 1, text, ""},
+        {{"--color=never", "--quiet", "car.txt"}, 1, header, ""},
         {{"--quiet", "car.txt"}, 1, header, ""},
         {{"-h", "--frobnicate"}, 0, help, ""}, // help ends the run at once
         // The next argument is the value, whatever it looks like.
         {{"--format", "car.txt"}, 2, "", usage("--format takes text or json, not \"car.txt\"")},
+        {{"--color", "car.txt"}, 2, "", usage("--color takes auto, always or never, not \"car.txt\"")},
         {{"--format", "--quiet", "car.txt"}, 2, "", usage("--format takes text or json, not \"--quiet\"")},
         {{"--format=xml", "car.txt"}, 2, "", usage("--format takes text or json, not \"xml\"")},
         {{"--format=", "car.txt"}, 2, "", usage("--format takes text or json, not \"\"")},
         {{"--format=JSON", "car.txt"}, 2, "", usage("--format takes text or json, not \"JSON\"")},
+        {{"--color=Always", "car.txt"}, 2, "", usage("--color takes auto, always or never, not \"Always\"")},
         {{"car.txt", "--format"}, 2, "", usage("--format needs a value, text or json")},
+        {{"car.txt", "--color"}, 2, "", usage("--color needs a value, auto, always or never")},
         {{"--quiet=yes", "car.txt"}, 2, "", usage("--quiet takes no value")},
         {{"--help=all"}, 2, "", usage("--help takes no value")},
         {{"-q=1", "car.txt"}, 2, "", usage("unknown option \"-q=1\"")},
@@ -375,6 +380,102 @@ TEST_F(Rigcheck, TakesAnOptionsValueInBothForms)
         EXPECT_EQ(r.status, c.status) << args;
         EXPECT_EQ(r.out, c.out) << args;
         EXPECT_EQ(r.err, c.err) << args;
+    }
+}
+
+// A warning with its note and an error on a line shown with escapes; the
+// report plain and coloured as compilers colour theirs.
+struct colour_case {
+    std::string text = CAR + "mass 1400\nredlin\t7000\n";
+    std::string plain = "car.txt:6:1: warning: 'mass' is set again: rigsmith keeps only this last value; it was first "
+                        "set on line 3 [duplicate-key]\n"
+                        "mass 1400\n"
+                        "^\n"
+                        "car.txt:3:1: note: first set here [duplicate-key]\n"
+                        "mass 1500\n"
+                        "^\n"
+                        "car.txt:7:1: error: 'redlin' is not a key; did you mean 'redline'? [unknown-key]\n"
+                        "redlin\\t7000\n"
+                        "^\n";
+    // Location bold, severity and code in its colour (error red, warning
+    // magenta, note cyan), caret green, each reset after it.
+    std::string coloured = "\x1b[1mcar.txt:6:1:\x1b[0m \x1b[1;35mwarning:\x1b[0m 'mass' is set again: rigsmith keeps "
+                           "only this last value; it was first set on line 3 [\x1b[1;35mduplicate-key\x1b[0m]\n"
+                           "mass 1400\n"
+                           "\x1b[1;32m^\x1b[0m\n"
+                           "\x1b[1mcar.txt:3:1:\x1b[0m \x1b[1;36mnote:\x1b[0m first set here "
+                           "[\x1b[1;36mduplicate-key\x1b[0m]\n"
+                           "mass 1500\n"
+                           "\x1b[1;32m^\x1b[0m\n"
+                           "\x1b[1mcar.txt:7:1:\x1b[0m \x1b[1;31merror:\x1b[0m 'redlin' is not a key; did you mean "
+                           "'redline'? [\x1b[1;31munknown-key\x1b[0m]\n"
+                           "redlin\\t7000\n"
+                           "\x1b[1;32m^\x1b[0m\n";
+};
+
+TEST_F(Rigcheck, ColoursTheReportWhenAskedTo)
+{
+    const colour_case report;
+    write("car.txt", report.text);
+    testkit::run_options no_colour; // asks auto for no colour, and only auto
+    no_colour.environment = {"NO_COLOR=1"};
+    const struct {
+        std::vector<std::string> args;
+        testkit::run_options options;
+        std::string out;
+    } cases[] = {
+        {{"--color=always", "car.txt"}, {}, report.coloured},
+        {{"--color", "always", "car.txt"}, no_colour, report.coloured},
+        {{"car.txt"}, {}, report.plain}, // not on a terminal
+        {{"--color=auto", "car.txt"}, {}, report.plain},
+        {{"--color=always", "--color=never", "car.txt"}, {}, report.plain},
+        {{"--color=always", "-q", "car.txt"}, {},
+         "\x1b[1mcar.txt:6:1:\x1b[0m \x1b[1;35mwarning:\x1b[0m 'mass' is set again: rigsmith keeps only this last "
+         "value; it was first set on line 3 [\x1b[1;35mduplicate-key\x1b[0m]\n"
+         "\x1b[1mcar.txt:3:1:\x1b[0m \x1b[1;36mnote:\x1b[0m first set here [\x1b[1;36mduplicate-key\x1b[0m]\n"
+         "\x1b[1mcar.txt:7:1:\x1b[0m \x1b[1;31merror:\x1b[0m 'redlin' is not a key; did you mean 'redline'? "
+         "[\x1b[1;31munknown-key\x1b[0m]\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = rigcheck(c.args, c.options);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, "");
+    }
+    auto json = rigcheck({"--color=always", "--format=json", "car.txt"});
+    EXPECT_EQ(json.out, rigcheck({"--format=json", "car.txt"}).out);
+    EXPECT_EQ(json.out.find('\x1b'), std::string::npos) << json.out;
+}
+
+TEST_F(Rigcheck, ColoursTheReportOnATerminalUnlessToldNot)
+{
+    if (!testkit::supports_terminal())
+        GTEST_SKIP() << "the harness cannot make a terminal here";
+    const colour_case report;
+    write("car.txt", report.text);
+    const std::string json = rigcheck({"--format=json", "car.txt"}).out;
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        std::string out;
+    } cases[] = {
+        {{"car.txt"}, {"TERM=xterm", "NO_COLOR"}, report.coloured},
+        {{"car.txt"}, {"TERM=xterm", "NO_COLOR="}, report.coloured}, // only a value asks for no colour
+        {{"car.txt"}, {"TERM=xterm", "NO_COLOR=1"}, report.plain},
+        {{"car.txt"}, {"TERM=dumb", "NO_COLOR"}, report.plain},
+        {{"car.txt"}, {"TERM", "NO_COLOR"}, report.plain},
+        {{"--color=never", "car.txt"}, {"TERM=xterm", "NO_COLOR"}, report.plain},
+        {{"--color=always", "car.txt"}, {"TERM=dumb", "NO_COLOR=1"}, report.coloured},
+        {{"--format=json", "car.txt"}, {"TERM=xterm", "NO_COLOR"}, json},
+    };
+    for (const auto& c : cases) {
+        testkit::run_options terminal;
+        terminal.terminal_output = true;
+        terminal.environment = c.environment;
+        auto r = rigcheck(c.args, terminal);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.environment[0] << " " << c.environment[1];
+        EXPECT_EQ(r.err, "");
     }
 }
 
