@@ -4,7 +4,9 @@
 # are for the standalone downloads), with Debian's hardening flags,
 # stripped, their dependencies computed by dpkg-shlibdeps. Then it unpacks
 # the package into a scratch root and runs the programs from there, and
-# checks it with lintian. Debian: cmake g++ dpkg-dev file lintian.
+# checks it with lintian. Debian: cmake g++ dpkg-dev file lintian. The
+# workshop page must be built first (packaging/workshop_page.sh says where
+# it is looked for).
 #
 #   packaging/deb.sh [build-dir [cmake options...]]
 #
@@ -14,6 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-deb}
 shift || true
+page=$(packaging/workshop_page.sh)
 
 # The flags Debian builds its own packages with, all of its hardening
 # included: stack protector, fortified library calls, position-independent
@@ -23,7 +26,7 @@ CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CXXFLAGS LDFLAGS
 cmake -S . -B "$build" -DSTATIC_PROGRAMS=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-      -DCMAKE_STRIP="$PWD/packaging/strip.sh" "$@"
+      -DCMAKE_STRIP="$PWD/packaging/strip.sh" -DWORKSHOP_PAGE="$page" "$@"
 cmake --build "$build" -j2
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB)

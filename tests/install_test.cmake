@@ -2,7 +2,9 @@
 # files are there, and runs the installed programs from where they landed:
 # compile the example car, dump it and compile the dump to the same bytes,
 # ask rigdump for its version, check the example with rigcheck, let
-# respatch refuse an empty folder.
+# respatch refuse an empty folder. Where the build was given the workshop
+# page, the page must be there byte for byte as built, and carmod-workshop
+# must hand that installed copy to xdg-open.
 #
 #   cmake -DBUILD_DIR=build -DSOURCE_DIR=. [-DPACKAGE=DEB|ZIP] [-DDEB=file.deb]
 #         [-DEMULATOR=cmake/wine-run.sh] -P tests/install_test.cmake
@@ -27,6 +29,7 @@ include("${BUILD_DIR}/CPackConfig.cmake")
 set(PACKAGE_NAME "${CPACK_PACKAGE_NAME}")
 set(VERSION "${CPACK_PACKAGE_VERSION}")
 set(programs ${CPACK_CARMOD_PROGRAMS})
+set(page "${CPACK_CARMOD_WORKSHOP_PAGE}")
 set(scratch "${BUILD_DIR}/install-test-${PACKAGE}")
 file(REMOVE_RECURSE "${scratch}")
 file(MAKE_DIRECTORY "${scratch}")
@@ -51,6 +54,7 @@ endfunction()
 # install; then every file that must be there, and nothing else.
 set(bin bin/)
 set(man share/man/man1/)
+set(share share/)
 set(doc share/doc/${PACKAGE_NAME}/)
 set(exe "")
 set(launcher "")
@@ -66,6 +70,7 @@ elseif(PACKAGE STREQUAL "DEB")
   run(dpkg-deb -x "${DEB}" "${root}")
   set(bin usr/bin/)
   set(man usr/share/man/man1/)
+  set(share usr/share/)
   set(doc usr/share/doc/${PACKAGE_NAME}/)
   run(dpkg-deb -f "${DEB}" Package Version Depends)
   if(NOT out MATCHES "^Package: ${PACKAGE_NAME}\nVersion: ${VERSION}\nDepends: " OR NOT out MATCHES "libc6"
@@ -90,6 +95,7 @@ endif()
 
 if(PACKAGE STREQUAL "ZIP")
   set(expected README.txt LICENSE.txt)
+  set(installed_page workshop.html)
   foreach(text README.md:README.txt LICENSE:LICENSE.txt examples/coupe.txt:examples/coupe.txt)
     string(REPLACE ":" ";" text "${text}")
     list(GET text 0 source)
@@ -109,6 +115,14 @@ else()
   foreach(program IN LISTS programs)
     list(APPEND expected ${man}${program}.1.gz)
   endforeach()
+  set(installed_page ${share}carmod-tools/workshop/workshop.html)
+  if(page)
+    list(APPEND expected ${bin}carmod-workshop ${man}carmod-workshop.1.gz ${share}applications/carmod-workshop.desktop
+         ${share}lintian/overrides/${PACKAGE_NAME})
+  endif()
+endif()
+if(page)
+  list(APPEND expected ${installed_page})
 endif()
 list(APPEND expected ${doc}examples/coupe.txt)
 foreach(program IN LISTS programs)
@@ -151,5 +165,26 @@ execute_process(COMMAND ${respatch} WORKING_DIRECTORY "${work}" OUTPUT_VARIABLE 
 string(REPLACE "\r\n" "\n" out "${out}")
 if(NOT out STREQUAL "filesize mismatch, aborted!\n" OR rc EQUAL 0)
   message(FATAL_ERROR "installed respatch: status ${rc}, output '${out}'")
+endif()
+
+if(page)
+  file(SHA256 "${page}" built)
+  file(SHA256 "${root}/${installed_page}" unpacked)
+  if(NOT unpacked STREQUAL built)
+    message(FATAL_ERROR "${installed_page} is not the page that was built, ${page}")
+  endif()
+  if(NOT PACKAGE STREQUAL "ZIP")
+    # An xdg-open of the test's own, first on the PATH, notes what it was
+    # asked to open.
+    set(fake "${scratch}/fake-bin")
+    file(WRITE "${fake}/xdg-open" "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"${work}/opened\"\n")
+    file(CHMOD "${fake}/xdg-open" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    run("${CMAKE_COMMAND}" -E env "PATH=${fake}:$ENV{PATH}" "${root}/${bin}carmod-workshop")
+    file(READ "${work}/opened" opened)
+    file(REAL_PATH "${root}/${installed_page}" expected_page)
+    if(NOT opened STREQUAL "${expected_page}\n")
+      message(FATAL_ERROR "carmod-workshop asked xdg-open to open '${opened}', not ${expected_page}")
+    endif()
+  endif()
 endif()
 file(REMOVE_RECURSE "${scratch}")

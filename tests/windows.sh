@@ -2,14 +2,18 @@
 # Builds every program for Windows with mingw-w64, runs the test suite on
 # the .exe files under Wine (the zip's own test among them), and makes the
 # Windows download, build-dir/carmod-tools-VERSION-win64.zip (Debian:
-# g++-mingw-w64-x86-64-posix, wine, wine64).
+# g++-mingw-w64-x86-64-posix, wine, wine64), with the workshop page, which
+# must be built first (packaging/workshop_page.sh says where it is looked
+# for).
 #
 #   tests/windows.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-windows}
+page=$(packaging/workshop_page.sh)
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=ON ${WINDOWS_CMAKE_FLAGS:-}
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=ON \
+      -DWORKSHOP_PAGE="$page" ${WINDOWS_CMAKE_FLAGS:-}
 cmake --build "$build" -j2
 
 # A prefix of our own, and a persistent wineserver started before anything

@@ -1,13 +1,22 @@
 // Builds the page: the binding with emscripten through the project's CMake
-// files, then one bundle of the page's script with esbuild.
+// files, then one bundle of the page's script and style with esbuild, put
+// inside the page itself.
 //
 //   node scripts/build.mjs [--out DIR]
 //
 // The CMake tree is ../build-web (WORKSHOP_BUILD_DIR to change it); a tree
 // that is already configured, with the library's tests for instance, is
-// used as it is. The page goes to DIR, by default the tree's page/ folder.
+// used as it is. The page goes to DIR, by default the tree's page/ folder,
+// as one file, workshop.html: the Windows zip and the Debian package carry
+// that file as it is.
+//
+// One file, not a page with its script and style beside it, because it is
+// opened from the disk: a browser gives a page opened from the disk no
+// access to other files (modules, fetch), so nothing that the page might
+// need later can break there; a user can copy, move or mail it alone and it
+// still works; and the licences of the code inside it travel in it.
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, relative, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import * as esbuild from "esbuild";
@@ -16,6 +25,7 @@ const web = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const repo = resolve(web, "..");
 export const buildDir = resolve(process.env.WORKSHOP_BUILD_DIR ?? join(repo, "build-web"));
 export const pageDir = join(buildDir, "page");
+export const pageName = "workshop.html";
 
 function run(command, args) {
   console.log(`$ ${command} ${args.join(" ")}`);
@@ -42,7 +52,7 @@ function thirdPartyLicences(metafile) {
     if (match)
       packages.add(match[1]);
   }
-  let text = "Third-party code in workshop.js, with its licences.\n";
+  let text = "Third-party code in the script of this page, with its licences.\n";
   for (const name of [...packages].sort()) {
     const folder = join(web, "node_modules", name);
     const { version } = JSON.parse(readFileSync(join(folder, "package.json"), "utf8"));
@@ -51,7 +61,7 @@ function thirdPartyLicences(metafile) {
     text += licence ? readFileSync(join(folder, licence), "utf8") : "(no licence file in the package)\n";
   }
   // The emscripten runtime and the C and C++ libraries compiled into
-  // the WebAssembly inside workshop.js: their notices as the system's
+  // the WebAssembly inside the script: their notices as the system's
   // emscripten carries them.
   const emscripten = "/usr/share/doc/emscripten/copyright";
   text += "\n==== emscripten: its runtime, and the C and C++ libraries in the WebAssembly ====\n\n";
@@ -61,15 +71,40 @@ function thirdPartyLicences(metafile) {
   return text;
 }
 
+// Puts `text` in place of `marker` in `page`; a template that lost the
+// marker fails the build rather than make a page without its script.
+function replaceMarker(page, marker, text) {
+  if (!page.includes(marker))
+    throw new Error(`web/src/index.html has no ${marker}`);
+  return page.replace(marker, () => text);
+}
+
+// The page as one file: the template with the style and the script inside,
+// and the licences in a comment at its end. Each must stay inside its
+// element: text that would end it early fails the build.
+function onePage(template, css, js, licences) {
+  for (const [text, end] of [[css, "</style"], [js, "</script"], [licences, "-->"]]) {
+    if (text.toLowerCase().includes(end))
+      throw new Error(`the page's ${end === "-->" ? "licences" : end.slice(2)} holds ${end}`);
+  }
+  let page = replaceMarker(template, '<link rel="stylesheet" href="workshop.css">', `<style>\n${css}</style>`);
+  // At the end of the body, where a deferred script would run.
+  page = replaceMarker(page, '<script src="workshop.js" defer></script>\n', "");
+  page = replaceMarker(page, "</body>", `<script>\n${js}</script>\n</body>`);
+  return `${page}<!--\n${licences}-->\n`;
+}
+
 export async function buildPage(out = pageDir) {
   buildBinding();
   mkdirSync(out, { recursive: true });
   const result = await esbuild.build({
     entryPoints: [join(web, "src", "main.js")],
-    outfile: join(out, "workshop.js"),
+    outdir: out,
+    entryNames: "workshop",
+    write: false,
     bundle: true,
-    // A classic script, not a module: the page then also works opened
-    // straight from the disk, where browsers refuse module scripts.
+    // A classic script, not a module: browsers refuse module scripts in a
+    // page opened from the disk.
     format: "iife",
     target: "es2020",
     minify: true,
@@ -78,10 +113,12 @@ export async function buildPage(out = pageDir) {
     alias: { "workshop-module": join(buildDir, "web", "workshop.js") },
     logLevel: "warning",
   });
-  copyFileSync(join(web, "src", "index.html"), join(out, "index.html"));
-  writeFileSync(join(out, "third-party-licences.txt"), thirdPartyLicences(result.metafile));
-  console.log(`page built in ${relative(process.cwd(), out) || "."}`);
-  return out;
+  const output = (extension) => result.outputFiles.find((file) => file.path.endsWith(extension)).text;
+  const template = readFileSync(join(web, "src", "index.html"), "utf8");
+  const page = join(out, pageName);
+  writeFileSync(page, onePage(template, output(".css"), output(".js"), thirdPartyLicences(result.metafile)));
+  console.log(`page built: ${relative(process.cwd(), page)}`);
+  return page;
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

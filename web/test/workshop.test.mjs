@@ -1,15 +1,16 @@
 // The page in a real browser, used as a person uses it: Debian's chromium
-// driven by playwright-core, the built page served on 127.0.0.1 by a server
-// of the test's own. Every page is watched for console errors and for any
-// request that is not for the page's own files.
+// driven by playwright-core, the built page opened from the disk as the
+// downloads carry it, one file copied alone into a folder of its own. Every
+// page is watched for console errors and for any request at all beyond the
+// page's file.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
-import { buildDir, pageDir } from "../scripts/build.mjs";
-import { serve } from "../scripts/serve.mjs";
+import { buildDir, pageDir, pageName } from "../scripts/build.mjs";
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const golden = {
@@ -18,13 +19,14 @@ const golden = {
 };
 const example = readFileSync(join(repo, "examples", "coupe.txt"), "utf8").replaceAll("\r\n", "\n");
 
-let server;
+let folder;
 let browser;
-let origin;
+let pageUrl;
 
 before(async () => {
-  server = await serve(pageDir);
-  origin = `http://127.0.0.1:${server.address().port}`;
+  folder = mkdtempSync(join(tmpdir(), "workshop-"));
+  copyFileSync(join(pageDir, pageName), join(folder, pageName));
+  pageUrl = pathToFileURL(join(folder, pageName)).href;
   browser = await chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     // Chromium's sandbox cannot start as root (CI runs as root).
@@ -34,19 +36,19 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  server?.close();
+  rmSync(folder, { recursive: true, force: true });
 });
 
 // Opens the page in a fresh browser context. `done()` checks, at the end of
 // a test, that nothing was logged as an error and no request was made for
-// anything but the page's own files (any other is refused, too).
+// anything but the page's file (any other is refused, too).
 async function openPage(viewport = { width: 1280, height: 860 }) {
   const context = await browser.newContext({ viewport, acceptDownloads: true });
   const errors = [];
   const foreign = [];
   await context.route("**/*", (route) => {
     const url = route.request().url();
-    if (url === origin || url.startsWith(`${origin}/`))
+    if (url === pageUrl)
       return route.continue();
     foreign.push(url);
     return route.abort();
@@ -57,7 +59,7 @@ async function openPage(viewport = { width: 1280, height: 860 }) {
       errors.push(message.text());
   });
   page.on("pageerror", (error) => errors.push(String(error)));
-  await page.goto(`${origin}/`);
+  await page.goto(pageUrl);
   await page.locator(".cm-content").waitFor();
   await page.getByRole("button", { name: "Download car file" }).waitFor();
   return {
@@ -65,7 +67,7 @@ async function openPage(viewport = { width: 1280, height: 860 }) {
     async done() {
       await context.close();
       assert.deepEqual(errors, [], "console errors");
-      assert.deepEqual(foreign, [], "requests for anything but the page's own files");
+      assert.deepEqual(foreign, [], "requests for anything but the page's file");
     },
   };
 }
