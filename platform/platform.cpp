@@ -130,6 +130,28 @@ void binary_mode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 void prefault_memory(void*, std::size_t) {}
 
+bool console_of_its_own()
+{
+    // Room for two: whether anyone else is on the console is all we ask.
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void wait_for_key()
+{
+    // The console's own input, not standard input, which may be redirected.
+    HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE)
+        return;
+    INPUT_RECORD event;
+    DWORD got = 0;
+    while (ReadConsoleInputW(input, &event, 1, &got) && got == 1 &&
+           !(event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown)) {
+    }
+    CloseHandle(input);
+}
+
 #else
 
 #include <climits>
@@ -272,6 +294,10 @@ bool check_written(int fd)
 }
 
 void binary_mode(std::FILE*) {}
+
+bool console_of_its_own() { return false; } // a terminal stays open after a program ends
+
+void wait_for_key() {}
 
 void prefault_memory(void* start, std::size_t size)
 {

@@ -133,3 +133,14 @@ bool terminal_shows_colour(std::FILE* stream);
 // unchanged: Windows opens the standard streams in text mode, which would
 // turn CR LF into LF and stop at a 0x1A byte. Nothing to do on POSIX.
 void binary_mode(std::FILE* stream);
+
+// True when the process is alone on its console: Windows gave it a console
+// of its own, as Explorer does for a program started by a double click or
+// by files dropped on it, and closes that window as soon as it ends. False
+// on a console shared with the shell it was started from, without a
+// console, and on POSIX, where a terminal stays open.
+bool console_of_its_own();
+
+// Waits until a key is pressed on the process's console (its keyboard, also
+// when standard input is redirected); returns at once without a console.
+void wait_for_key();

@@ -278,11 +278,10 @@ bool read_file(const char* path, std::string& bytes)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The whole run: reads the arguments, checks every file, returns the exit
+// status.
+int check_files(int argc, char** argv)
 {
-    prepare_process();
     settings run;
     if (int early = read_arguments(argc, argv, run); early >= 0)
         return early;
@@ -311,6 +310,25 @@ int main(int argc, char** argv)
     if (!written || !console_ok()) {
         std::fprintf(stderr, "rigcheck: error writing the report: %s\n", std::strerror(failure_errno()));
         return TROUBLE;
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    prepare_process();
+    int status = check_files(argc, argv);
+    // Started from Explorer (files dropped on it, a double click), the
+    // window would close with the report unread; from a console it never
+    // waits, so scripts and shells see no change.
+    if (console_of_its_own()) {
+        std::fputs(status == CLEAN ? "\nNo errors and no warnings. Press a key to close this window.\n"
+                                   : "\nPress a key to close this window.\n",
+                   stderr);
+        std::fflush(stderr);
+        wait_for_key();
     }
     return status;
 }

@@ -94,9 +94,10 @@ else()
 endif()
 
 if(PACKAGE STREQUAL "ZIP")
-  set(expected README.txt LICENSE.txt)
+  set(expected README.txt LICENSE.txt compile.cmd)
   set(installed_page workshop.html)
-  foreach(text README.md:README.txt LICENSE:LICENSE.txt examples/coupe.txt:examples/coupe.txt)
+  foreach(text README.md:README.txt LICENSE:LICENSE.txt examples/coupe.txt:examples/coupe.txt
+               packaging/windows/compile.cmd:compile.cmd)
     string(REPLACE ":" ";" text "${text}")
     list(GET text 0 source)
     list(GET text 1 target)

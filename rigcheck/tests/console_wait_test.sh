@@ -1,0 +1,51 @@
+#!/bin/sh
+# rigcheck.exe under Wine, on a console as Windows gives one: waits for a key
+# after its report when it is alone on the console (started from Explorer),
+# and never when it shares the console with the shell that started it.
+# script(1) gives Wine a terminal, which becomes the console.
+#
+#   console_wait_test.sh WINE-RUNNER RIGCHECK.EXE TEXT SCRATCH-DIR
+set -u
+runner=$1 rigcheck=$2 text=$3 scratch=$4
+rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || exit 1
+prompt="Press a key to close this window."
+failures=0
+fail() { echo "FAILED: $*"; echo "stdout:"; cat out; echo "stderr:"; cat err; failures=$((failures + 1)); }
+
+# The keyboard: a key at once, or a key only two seconds after the prompt
+# is out (noting when it was pressed).
+press_key() { printf k; }
+press_key_after_prompt() {
+    for _ in $(seq 120); do
+        grep -qF "$prompt" err 2>/dev/null && break
+        sleep 0.5
+    done
+    sleep 2
+    date +%s%N >pressed
+    printf k
+}
+
+# Runs COMMAND on a terminal with the keyboard KEYBOARD, its output in out
+# and err, and notes when it ended; kills it after a minute. Sets status
+# (124 when it was killed).
+on_console() {
+    keyboard=$1; shift
+    command=""
+    for word in "$@"; do command="$command '$word'"; done # no quotes in these paths
+    rm -f out err pressed ended
+    $keyboard | { timeout 60 script -qec "$command >out 2>err" /dev/null >/dev/null; echo $? >status; date +%s%N >ended; }
+    status=$(cat status)
+}
+
+# Alone on its console: the report, the prompt, and the end only after the key.
+on_console press_key_after_prompt "$runner" "$rigcheck" "$text"
+[ "$status" -eq 0 ] && grep -qF "No errors and no warnings. $prompt" err || fail "alone: status $status"
+[ "$(cat ended)" -gt "$(cat pressed)" ] || fail "alone: ended before the key was pressed"
+
+# On the console of the cmd that started it: no prompt, so no wait. (cmd
+# takes Windows paths; Wine shows the root of the system as Z:.)
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+on_console press_key "$runner" cmd /c "$(windows_path "$rigcheck")" "$(windows_path "$text")"
+[ "$status" -eq 0 ] && [ ! -s err ] || fail "under cmd: status $status"
+
+exit "$failures"
