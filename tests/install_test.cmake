@@ -116,6 +116,9 @@ else()
   foreach(program IN LISTS programs)
     list(APPEND expected ${man}${program}.1.gz)
   endforeach()
+  foreach(program rigcheck rigdump rigsmith)
+    list(APPEND expected ${share}bash-completion/completions/${program})
+  endforeach()
   set(installed_page ${share}carmod-tools/workshop/workshop.html)
   if(page)
     list(APPEND expected ${bin}carmod-workshop ${man}carmod-workshop.1.gz ${share}applications/carmod-workshop.desktop
@@ -166,6 +169,13 @@ execute_process(COMMAND ${respatch} WORKING_DIRECTORY "${work}" OUTPUT_VARIABLE 
 string(REPLACE "\r\n" "\n" out "${out}")
 if(NOT out STREQUAL "filesize mismatch, aborted!\n" OR rc EQUAL 0)
   message(FATAL_ERROR "installed respatch: status ${rc}, output '${out}'")
+endif()
+
+if(NOT PACKAGE STREQUAL "ZIP")
+  # bash-completion loads the file named after the command it completes.
+  foreach(program rigcheck rigdump rigsmith)
+    run(bash -c "source \"$1\" && complete -p ${program}" - "${root}/${share}bash-completion/completions/${program}")
+  endforeach()
 endif()
 
 if(page)

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The bash completion of rigcheck, rigdump and rigsmith, as bash asks for it
+# when Tab is pressed: one row a case, the words on the line (the last one
+# being completed) and the completions expected, in a folder with a text,
+# a car file, a folder and a file named like an option. rigcheck must be on
+# the PATH: its --help lists the codes.
+#
+#   completion_test.sh COMPLETION-SCRIPT SCRATCH-DIR
+set -u
+source "$1" || exit 1
+rm -rf "$2" && mkdir -p "$2/cars" && cd "$2" || exit 1
+touch car.txt coupe.cf COUPE2.CF -- -odd.txt cars/a.cf
+
+failures=0
+# expect "WORDS ON THE LINE" "EXPECTED COMPLETIONS..." (sorted, space-separated)
+expect()
+{
+    local line=$1 want=$2 got
+    read -ra COMP_WORDS <<<"$line"
+    [[ $line == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    "$(complete -p "${COMP_WORDS[0]}" | sed 's/.*-F \([^ ]*\) .*/\1/')"
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)
+    if [[ $got != "$want" ]]; then
+        echo "FAILED: '$line': got '$got', expected '$want'"
+        failures=$((failures + 1))
+    fi
+}
+
+expect "rigcheck --f" "--format=json --format=text"
+expect "rigcheck --format = " "json text"
+expect "rigcheck --format = j" "json"
+expect "rigcheck -Wno-du" "-Wno-duplicate-key"
+expect "rigcheck -Wno-unknown" ""   # an error cannot be silenced
+expect "rigcheck -Wno-en" "-Wno-encoding" # an error or a warning
+expect "rigcheck -q c" "car.txt cars coupe.cf"
+expect "rigcheck car.txt -- -" "-odd.txt"
+expect "rigcheck cars/" "cars/a.cf"
+expect "rigdump " "COUPE2.CF cars coupe.cf"
+expect "rigdump --" "--help --version"
+expect "rigdump coupe.cf " ""
+expect "rigsmith c" "car.txt cars coupe.cf"
+expect "rigsmith car.txt " "COUPE2.CF cars coupe.cf"
+expect "rigsmith car.txt car" "cars"
+expect "rigsmith car.txt car.cf " ""
+exit "$failures"
