@@ -1,0 +1,52 @@
+# Writes the table of keys for the Windows zip as plain text with CR LF
+# line ends, from the Markdown table between the marker lines of INPUT,
+# which key_docs prints from the key table (a test holds it to that), so
+# the zip's list of keys has the same one source.
+#
+#   cmake -DINPUT=README.md -DOUTPUT=keys.txt -P keys_text.cmake
+cmake_minimum_required(VERSION 3.20)
+file(READ "${INPUT}" markdown)
+string(REGEX MATCH "<!-- keys: [^\n]*\n\\|[^\n]*\n\\|[^\n]*\n(.*)<!-- end of keys -->" table "${markdown}")
+if(NOT table)
+  message(FATAL_ERROR "${INPUT} has no table of keys between its marker lines")
+endif()
+# Meanings hold semicolons, which a CMake list would split at.
+string(REPLACE ";" "<semicolon>" rows "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "\n$" "" rows "${rows}")
+string(REPLACE "\n" ";" rows "${rows}")
+
+set(text "Keys of a car definition\n========================\n\n\
+Every key that rigsmith knows, in the groups in which rigdump writes them:\n\
+its unit (or what kind of number it takes), its value when the text leaves\n\
+it out, and what it means. All values are numbers except the two tire\n\
+sizes, ftire and rtire, which every definition must set. Keys starting\n\
+with f or r are front or rear; a trailing 1 or 2 is the first or second\n\
+setup.\n\n  Key                   Unit                Default   Meaning\n")
+function(column value width out)
+  string(LENGTH "${value}" length)
+  math(EXPR missing "${width} - ${length}")
+  if(missing LESS 1)
+    set(missing 1)
+  endif()
+  string(REPEAT " " ${missing} pad)
+  set(${out} "${value}${pad}" PARENT_SCOPE)
+endfunction()
+foreach(row IN LISTS rows)
+  if(NOT row MATCHES "^\\| ([^|]*) \\| `([^`]*)` \\| ([^|]*) \\| ([^|]*) \\| (.*) \\|$")
+    message(FATAL_ERROR "${INPUT}: not a row of the table of keys: ${row}")
+  endif()
+  set(group "${CMAKE_MATCH_1}")
+  set(meaning "${CMAKE_MATCH_5}")
+  column("${CMAKE_MATCH_2}" 22 key)
+  column("${CMAKE_MATCH_3}" 20 unit)
+  column("${CMAKE_MATCH_4}" 10 default)
+  if(NOT group STREQUAL "")
+    string(LENGTH "${group}" length)
+    string(REPEAT "-" ${length} rule)
+    string(APPEND text "\n${group}\n${rule}\n")
+  endif()
+  string(APPEND text "  ${key}${unit}${default}${meaning}\n")
+endforeach()
+string(REPLACE "<semicolon>" ";" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE "${OUTPUT}" "${text}")
