@@ -3,7 +3,7 @@
 // never list a key the compiler does not know or miss one it does.
 //
 //   key_docs man        the entries of rigsmith(1)'s KEYS section
-//   key_docs markdown   the README's table of keys
+//   key_docs markdown   the table of keys in docs/keys.md
 //
 // Keys come in record order under their group headings, as rigdump prints
 // them; a tire size comes where its three tire words lie.

@@ -3,7 +3,7 @@
 # which key_docs prints from the key table (a test holds it to that), so
 # the zip's list of keys has the same one source.
 #
-#   cmake -DINPUT=README.md -DOUTPUT=keys.txt -P keys_text.cmake
+#   cmake -DINPUT=docs/keys.md -DOUTPUT=keys.txt -P keys_text.cmake
 cmake_minimum_required(VERSION 3.20)
 file(READ "${INPUT}" markdown)
 string(REGEX MATCH "<!-- keys: [^\n]*\n\\|[^\n]*\n\\|[^\n]*\n(.*)<!-- end of keys -->" table "${markdown}")

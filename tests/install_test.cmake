@@ -112,7 +112,7 @@ if(PACKAGE STREQUAL "ZIP")
     endif()
   endforeach()
   # keys.txt: a line for each row of the table of keys, with CR LF.
-  file(READ "${SOURCE_DIR}/README.md" table)
+  file(READ "${SOURCE_DIR}/docs/keys.md" table)
   string(REGEX MATCHALL "\n\\| [^|\n]* \\| `[a-z0-9_]+` \\|" rows "${table}")
   file(READ "${root}/keys.txt" keys)
   string(REGEX MATCHALL "\n  [a-z0-9_]+ " lines "${keys}")

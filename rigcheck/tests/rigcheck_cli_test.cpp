@@ -515,7 +515,7 @@ std::vector<std::string> codes_in(const std::string& text, const std::string& fr
 
 using name_and_levels = std::pair<std::string, std::string>;
 
-TEST_F(Rigcheck, TheManualAndReadmeNameEveryCodeAsTheProgramDoes)
+TEST_F(Rigcheck, TheManualAndDocsNameEveryCodeAsTheProgramDoes)
 {
     // --help lists the codes from the checker's own table, in columns.
     std::vector<std::string> codes =
@@ -528,7 +528,7 @@ TEST_F(Rigcheck, TheManualAndReadmeNameEveryCodeAsTheProgramDoes)
         });
     ASSERT_EQ(codes.size(), 18u);
     const fs::path source = fs::path(EXAMPLES_DIR).parent_path();
-    EXPECT_EQ(codes_in(testkit::read_file(source / "README.md"), "| Code | Severity | When |", "\n\n",
+    EXPECT_EQ(codes_in(testkit::read_file(source / "docs" / "codes.md"), "| Code | Severity | When |", "\n\n",
                        [](const std::string& line) {
                            return name_and_levels(between(line, "| `", "` |"), between(line, "` | ", " |"));
                        }),

@@ -1,5 +1,5 @@
 // rigsmith and rigdump with a failure or a kill at each of their file
-// system calls. rigsmith must end as its README table says (status,
+// system calls. rigsmith must end as its table in docs/programs.md says (status,
 // message, and the destination complete, emptied or untouched), never
 // change its source, and leave the destination as it was after any
 // failure or kill before it starts writing the car file; rigdump must print the whole text or fail with a

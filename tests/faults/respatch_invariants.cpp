@@ -27,7 +27,7 @@ struct documented_message {
     archive_after after;
 };
 
-// The README's table of messages, one row per form; REASON is the
+// The table of messages in docs/programs.md, one row per form; REASON is the
 // system's text for an errno.
 const documented_message MESSAGES[] = {
     {255, R"re(filesize mismatch, aborted!\n)re", archive_after::untouched},
