@@ -23,19 +23,28 @@ _rigcheck()
     for ((i = 1; i < COMP_CWORD; i++)); do
         [[ ${COMP_WORDS[i]} == -- ]] && { _carmod_files "$cur"; return; }
     done
-    # bash splits --format=json at the =.
-    if [[ $prev == = && ${COMP_WORDS[COMP_CWORD-2]} == --format ]]; then
-        COMPREPLY=($(compgen -W "json text" -- "$cur"))
-    elif [[ $cur == = && $prev == --format ]]; then
-        COMPREPLY=(json text)
+    # An option's value, after its = or as the next word; bash splits
+    # --format=json at the =.
+    local option=$prev value=$cur values=""
+    if [[ $prev == = ]]; then
+        option=${COMP_WORDS[COMP_CWORD-2]}
+    elif [[ $cur == = ]]; then
+        value=""
+    fi
+    case $option in
+        --format) values="json text" ;;
+        --color) values="auto always never" ;;
+    esac
+    if [[ -n $values ]]; then
+        COMPREPLY=($(compgen -W "$values" -- "$value"))
     elif [[ $cur == -* ]]; then
         # The codes that can be silenced, as rigcheck itself lists them:
         # those with warnings or notes.
         local codes
         codes=$("${COMP_WORDS[0]}" --help 2>/dev/null |
                 sed -n '/^Codes:/,$ { /^  [a-z]/ { /warning\|note/ s/^  \([a-z-]*\).*/-Wno-\1/p } }')
-        COMPREPLY=($(compgen -W "-q --quiet --format=json --format=text --all-notes --help --version -- $codes" \
-                             -- "$cur"))
+        COMPREPLY=($(compgen -W "-q --quiet --format=json --format=text --color=auto --color=always
+                                 --color=never --all-notes -h --help --version -- $codes" -- "$cur"))
         [[ $cur == - ]] && COMPREPLY+=(-) # standard input
     else
         _carmod_files "$cur"

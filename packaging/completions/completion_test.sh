@@ -31,6 +31,12 @@ expect()
 expect "rigcheck --f" "--format=json --format=text"
 expect "rigcheck --format = " "json text"
 expect "rigcheck --format = j" "json"
+expect "rigcheck --format " "json text" # the value as the next word
+expect "rigcheck --color = a" "always auto"
+expect "rigcheck --color n" "never"
+expect "rigcheck --col" "--color=always --color=auto --color=never"
+expect "rigcheck -h" "-h"
+expect "rigcheck -q --color=never c" "car.txt cars coupe.cf"
 expect "rigcheck -Wno-du" "-Wno-duplicate-key"
 expect "rigcheck -Wno-unknown" ""   # an error cannot be silenced
 expect "rigcheck -Wno-en" "-Wno-encoding" # an error or a warning
