@@ -18,10 +18,12 @@ string(REPLACE "\n" ";" rows "${rows}")
 set(text "Keys of a car definition\n========================\n\n\
 Every key that rigsmith knows, in the groups in which rigdump writes them:\n\
 its unit (or what kind of number it takes), its value when the text leaves\n\
-it out, and what it means. All values are numbers except the two tire\n\
-sizes, ftire and rtire, which every definition must set. Keys starting\n\
-with f or r are front or rear; a trailing 1 or 2 is the first or second\n\
-setup.\n\n  Key                   Unit                Default   Meaning\n")
+it out, the values a real car can have (rigcheck warns of a value outside\n\
+them; rigsmith takes any), and what it means. All values are numbers\n\
+except the two tire sizes, ftire and rtire, which every definition must\n\
+set. Keys starting with f or r are front or rear; a trailing 1 or 2 is the\n\
+first or second setup.\n\n\
+  Key                   Unit                Default   Plausible         Meaning\n")
 function(column value width out)
   string(LENGTH "${value}" length)
   math(EXPR missing "${width} - ${length}")
@@ -32,20 +34,21 @@ function(column value width out)
   set(${out} "${value}${pad}" PARENT_SCOPE)
 endfunction()
 foreach(row IN LISTS rows)
-  if(NOT row MATCHES "^\\| ([^|]*) \\| `([^`]*)` \\| ([^|]*) \\| ([^|]*) \\| (.*) \\|$")
+  if(NOT row MATCHES "^\\| ([^|]*) \\| `([^`]*)` \\| ([^|]*) \\| ([^|]*) \\| ([^|]*) \\| (.*) \\|$")
     message(FATAL_ERROR "${INPUT}: not a row of the table of keys: ${row}")
   endif()
   set(group "${CMAKE_MATCH_1}")
-  set(meaning "${CMAKE_MATCH_5}")
+  set(meaning "${CMAKE_MATCH_6}")
   column("${CMAKE_MATCH_2}" 22 key)
   column("${CMAKE_MATCH_3}" 20 unit)
   column("${CMAKE_MATCH_4}" 10 default)
+  column("${CMAKE_MATCH_5}" 18 plausible)
   if(NOT group STREQUAL "")
     string(LENGTH "${group}" length)
     string(REPEAT "-" ${length} rule)
     string(APPEND text "\n${group}\n${rule}\n")
   endif()
-  string(APPEND text "  ${key}${unit}${default}${meaning}\n")
+  string(APPEND text "  ${key}${unit}${default}${plausible}${meaning}\n")
 endforeach()
 string(REPLACE "<semicolon>" ";" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
