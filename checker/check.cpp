@@ -98,13 +98,15 @@ void report_duplicates(check_run& run)
         if (history.settings > 2)
             message << " (" << history.settings << " times in all)";
         message << ": rigsmith keeps only this last value; it was first set on line " << history.first_key_at.line;
-        run.report.add(history.last_key_at, severity::warning, code_id::duplicate_key, message.take(),
+        std::size_t length = CAR_KEYS[key].name.size();
+        run.report.add({history.last_key_at, length}, severity::warning, code_id::duplicate_key, message.take(),
                        static_cast<int>(key));
-        run.report.add_note(history.first_key_at, code_id::duplicate_key, "first set here", static_cast<int>(key));
+        run.report.add_note({history.first_key_at, length}, code_id::duplicate_key, "first set here",
+                            static_cast<int>(key));
     }
 }
 
-void report_indented(check_report& report, int key, std::string_view value, text_position at)
+void report_indented(check_report& report, int key, std::string_view value, text_range at)
 {
     if (!report.wants(code_id::indented_key, severity::warning))
         return;
@@ -127,7 +129,7 @@ void check_value(check_run& run, int key, std::string_view text, const line_spli
     // The search for the space starts at the key's length: an indented
     // line's space can lie before its key, and the value then holds it.
     if (split.space < split.key_start) {
-        report_indented(run.report, key, value, at);
+        report_indented(run.report, key, value, {at, split.key_end});
         return;
     }
     std::string_view skipped = text.substr(split.key_end, split.space - split.key_end);
@@ -243,7 +245,7 @@ void check_tires(check_run& run)
             message_text message;
             message << quote(tire.name) << " is never set: rigsmith needs both tire sizes; add a line such as "
                     << quote(tire.name, " ", EXAMPLE_TIRE_SIZE);
-            run.report.add(WHOLE_TEXT, severity::error, code_id::missing_tire, message.take());
+            run.report.add(WHOLE_TEXT_RANGE, severity::error, code_id::missing_tire, message.take());
         }
     }
 }
@@ -268,10 +270,12 @@ message_text& value_is(message_text& message, const check_run& run, int key)
 
 // Where a value is reported: at its number on the line that set it last,
 // or, for a key never set, at the text as a whole.
-text_position value_position(const check_run& run, int key)
+text_range value_position(const check_run& run, int key)
 {
     const key_history& history = run.keys[static_cast<std::size_t>(key)];
-    return history.settings > 0 ? history.number_at : WHOLE_TEXT;
+    if (history.settings == 0)
+        return WHOLE_TEXT_RANGE;
+    return {history.number_at, std::max<std::size_t>(history.number.size(), 1)};
 }
 
 void report_implausible(check_run& run, int key, message_text& message)
@@ -438,7 +442,7 @@ void note_unset_keys(check_run& run)
             continue; // a tire size never set is an error of its own
         message_text message;
         message << quote(CAR_KEYS[key].name) << " is never set, so rigsmith stores its default";
-        run.report.add(WHOLE_TEXT, severity::note, code_id::unset_key, message.take(), static_cast<int>(key));
+        run.report.add(WHOLE_TEXT_RANGE, severity::note, code_id::unset_key, message.take(), static_cast<int>(key));
     }
 }
 

@@ -25,6 +25,19 @@ void append_number(std::string& out, std::int64_t value)
     out.append(digits, end);
 }
 
+// "line", "column", "end_line" and "end_column" of `d`.
+void append_range(std::string& out, const diagnostic& d)
+{
+    out += "\"line\":";
+    append_number(out, d.line);
+    out += ",\"column\":";
+    append_number(out, d.column);
+    out += ",\"end_line\":";
+    append_number(out, d.end_line);
+    out += ",\"end_column\":";
+    append_number(out, d.end_column);
+}
+
 } // namespace
 
 void append_json_string(std::string& out, std::string_view text)
@@ -60,10 +73,7 @@ void append_json_string(std::string& out, std::string_view text)
 
 void append_json_members(std::string& out, const diagnostic& d)
 {
-    out += "\"line\":";
-    append_number(out, d.line);
-    out += ",\"column\":";
-    append_number(out, d.column);
+    append_range(out, d);
     out += ",\"severity\":\"";
     out += severity_name(d.level);
     out += "\",\"code\":\"";
@@ -75,4 +85,18 @@ void append_json_members(std::string& out, const diagnostic& d)
         out += "null";
     else
         append_json_string(out, d.stored);
+}
+
+void append_json_related(std::string& out, const std::vector<diagnostic>& found, std::size_t index)
+{
+    out += ",\"related\":[";
+    for (std::size_t i = index + 1; i < found.size() && found[i].related; ++i) {
+        const diagnostic& note = found[i];
+        out += i == index + 1 ? "{" : ",{";
+        append_range(out, note);
+        out += ",\"message\":";
+        append_json_string(out, note.message);
+        out += '}';
+    }
+    out += ']';
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "diagnostic.h"
 
@@ -15,6 +16,13 @@
 void append_json_string(std::string& out, std::string_view text);
 
 // Appends what `d` says as JSON members, without the braces around them,
-// for callers that add members of their own: "line", "column", "severity",
-// "code", "message" and "stored" (a string, or null when there is none).
+// for callers that add members of their own: "line", "column", "end_line",
+// "end_column" (just after the range's last byte), "severity", "code",
+// "message" and "stored" (a string, or null when there is none).
 void append_json_members(std::string& out, const diagnostic& d);
+
+// Appends the member "related": the notes that belong to found[index] (they
+// follow it in `found`, each marked related), each as an object of "line",
+// "column", "end_line", "end_column" and "message"; an empty list when it
+// has none.
+void append_json_related(std::string& out, const std::vector<diagnostic>& found, std::size_t index);

@@ -271,7 +271,7 @@ void report_unknown_key(check_report& report, std::string_view word, std::string
         append_choices(message, nearest);
         message << '?';
     }
-    report.add(at, severity::error, code_id::unknown_key, message.take());
+    report.add({at, word.size()}, severity::error, code_id::unknown_key, message.take());
 }
 
 void report_no_value(check_report& report, std::string_view key, std::string_view after_key, text_position at)
@@ -282,5 +282,8 @@ void report_no_value(check_report& report, std::string_view key, std::string_vie
         message << quote(key) << " has no value: write a space and the value after the key";
     else
         only_a_space_separates(message, key, after_key) << ": write " << quote(key, " ", value);
-    report.add(at, severity::error, code_id::no_value, message.take());
+    // The range is what stands between the key and its value (a tab, a
+    // look-alike of a space), or the byte after a key with no value.
+    auto between = value.empty() ? 1 : static_cast<std::size_t>(value.data() - after_key.data());
+    report.add({at, between}, severity::error, code_id::no_value, message.take());
 }

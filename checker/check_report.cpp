@@ -28,7 +28,7 @@ bool check_report::wants(code_id code, severity level) const
     return (options_.silenced >> static_cast<unsigned>(code) & 1u) == 0;
 }
 
-void check_report::add(text_position at, severity level, code_id code, std::string message, int key,
+void check_report::add(text_range at, severity level, code_id code, std::string message, int key,
                        std::string stored)
 {
     add(at, level, code, std::move(message), key);
@@ -36,37 +36,40 @@ void check_report::add(text_position at, severity level, code_id code, std::stri
         found_.back().stored = std::move(stored);
 }
 
-void check_report::add(text_position at, severity level, code_id code, std::string message, int key)
+void check_report::add(text_range at, severity level, code_id code, std::string message, int key)
 {
     last_dropped_ = !wants(code, level);
     if (last_dropped_)
         return; // and so are its notes
     auto serial = static_cast<std::uint32_t>(found_.size());
     last_parent_ = found_.size();
-    put(at, level, code, std::move(message));
-    entries_.push_back({at.line, at.column, serial, serial, key, false});
+    put(at, level, code, std::move(message), false);
+    entries_.push_back({at.at.line, at.at.column, serial, serial, key, false});
 }
 
-void check_report::put(text_position at, severity level, code_id code, std::string&& message)
+void check_report::put(text_range at, severity level, code_id code, std::string&& message, bool related)
 {
     // Made in place: a text may have hundreds of diagnostics.
     serious_ += level != severity::note;
     diagnostic& d = found_.emplace_back();
-    d.line = at.line;
-    d.column = at.column;
+    d.line = at.at.line;
+    d.column = at.at.column;
+    d.end_line = at.at.line;
+    d.end_column = at.at.column + at.length;
     d.level = level;
+    d.related = related;
     d.code = CHECK_CODES[static_cast<std::size_t>(code)].name;
     d.message = std::move(message);
 }
 
-void check_report::add_note(text_position at, code_id code, std::string message, int key)
+void check_report::add_note(text_range at, code_id code, std::string message, int key)
 {
     if (last_dropped_ || found_.empty())
         return;
     entry parent = entries_[last_parent_];
     auto serial = static_cast<std::uint32_t>(found_.size());
     entries_.push_back({parent.line, parent.column, parent.group, serial, key, true});
-    put(at, severity::note, code, std::move(message));
+    put(at, severity::note, code, std::move(message), true);
 }
 
 bool check_report::has_error() const

@@ -59,6 +59,18 @@ constexpr text_position shifted(text_position at, std::size_t offset)
 // Where a problem of the whole text is reported.
 inline constexpr text_position WHOLE_TEXT = {WHOLE_TEXT_LINE, WHOLE_TEXT_COLUMN};
 
+// The bytes a diagnostic is about: `length` of them from `at`, on one line.
+// A bare position stands for its one byte; a problem of the whole text has
+// no bytes (length 0).
+struct text_range {
+    text_range(text_position start, std::size_t bytes = 1) : at(start), length(static_cast<std::int32_t>(bytes)) {}
+    text_position at;
+    std::int32_t length;
+};
+
+// The whole text's range: no bytes, at line 1, column 1.
+inline const text_range WHOLE_TEXT_RANGE{WHOLE_TEXT, 0};
+
 // The diagnostics of one check, gathered in any order and put in file
 // order at the end.
 class check_report {
@@ -79,16 +91,16 @@ public:
     // Adds a diagnostic about the key with index `key` in CAR_KEYS (its
     // stored value, the key's value once the whole text is applied, is
     // filled in at the end), or about no key (-1).
-    void add(text_position at, severity level, code_id code, std::string message, int key = -1);
+    void add(text_range at, severity level, code_id code, std::string message, int key = -1);
 
     // The same for a diagnostic about one line's value, whose stored value
     // is `stored`, what that line stores (a later line may set the key
     // again).
-    void add(text_position at, severity level, code_id code, std::string message, int key, std::string stored);
+    void add(text_range at, severity level, code_id code, std::string message, int key, std::string stored);
 
     // Adds a note that belongs to the diagnostic added last: it follows that
     // one wherever the note itself stands. Dropped with it.
-    void add_note(text_position at, code_id code, std::string message, int key = -1);
+    void add_note(text_range at, code_id code, std::string message, int key = -1);
 
     bool has_error() const;
 
@@ -139,7 +151,7 @@ private:
         bool is_note;
     };
     std::vector<diagnostic> in_file_order();
-    void put(text_position at, severity level, code_id code, std::string&& message);
+    void put(text_range at, severity level, code_id code, std::string&& message, bool related);
 
     const check_options& options_;
     std::vector<diagnostic> found_;

@@ -92,14 +92,14 @@ void check_hidden_text(check_report& report, std::string_view bytes)
 
 void report_utf8_bom(check_report& report)
 {
-    report.add(WHOLE_TEXT, severity::error, code_id::encoding,
+    report.add({WHOLE_TEXT, UTF8_BOM.size()}, severity::error, code_id::encoding,
                "the text starts with a UTF-8 byte order mark, which rigsmith reads as part of the first key: "
                "save it as UTF-8 without BOM, or ANSI");
 }
 
 void report_utf16(check_report& report, bool compile_fails)
 {
-    report.add(WHOLE_TEXT, compile_fails ? severity::error : severity::warning, code_id::encoding,
+    report.add({WHOLE_TEXT, 2}, compile_fails ? severity::error : severity::warning, code_id::encoding,
                "the text is UTF-16, which rigsmith reads as bytes and sees zero bytes everywhere: save it as UTF-8 "
                "or ANSI");
 }
@@ -120,7 +120,7 @@ void report_car_file(check_report& report, std::size_t size)
             << (size == CAR_FILE_SIZE ? " bytes" : " bytes, where one has 572")
             << ", starting with the car file header), not a definition text: rigdump prints a car file as a "
                "definition text (rigdump car.cf > car.txt), which rigcheck and rigsmith read";
-    report.add(WHOLE_TEXT, severity::error, code_id::car_file, message.take());
+    report.add(WHOLE_TEXT_RANGE, severity::error, code_id::car_file, message.take());
 }
 
 std::size_t first_lone_cr_line_end(std::string_view bytes)
@@ -137,7 +137,7 @@ std::size_t first_lone_cr_line_end(std::string_view bytes)
 
 void report_lone_cr_line_ends(check_report& report, std::size_t first_cr, bool compile_fails)
 {
-    report.add({1, static_cast<std::int32_t>(first_cr + 1)}, compile_fails ? severity::error : severity::warning,
+    report.add(text_position{1, static_cast<std::int32_t>(first_cr + 1)}, compile_fails ? severity::error : severity::warning,
                code_id::line_ends,
                "the lines of this text end in a CR alone (as old Mac editors saved them), which ends no line for "
                "rigsmith: it reads the whole text as one line, in pieces of 255 characters; save the text with LF "

@@ -45,7 +45,7 @@ bool report_rim_cut_short(check_report& report, const tire_value& tire, const ti
         message << quote(name) << " rim " << quote(rim, rest.substr(0, digits))
                 << ": rigsmith reads the rim up to the comma and stores " << rim << "; write " << rim << '.'
                 << rest.substr(1, digits - 1) << " (the decimal point is a full stop)";
-        report.add(shifted(tire.at, end), severity::warning, code_id::trailing_text, message.take(), tire.key);
+        report.add({shifted(tire.at, end), digits}, severity::warning, code_id::trailing_text, message.take(), tire.key);
         return true;
     }
     if (end == text.size() && end == TIRE_TEXT_LEN - 1 && !rest.empty() && (is_digit(rest[0]) || rest[0] == '.')) {
@@ -54,7 +54,7 @@ bool report_rim_cut_short(check_report& report, const tire_value& tire, const ti
         message << "rigsmith keeps only the first 31 characters of a tire size, so it reads the rim of "
                 << quote(name) << " as " << rim << ", not " << rim << rest.substr(0, more)
                 << ": write the size without the spaces, as in " << quote(name, " ", EXAMPLE_TIRE_SIZE);
-        report.add(shifted(tire.at, end), severity::warning, code_id::text_ignored, message.take(), tire.key);
+        report.add({shifted(tire.at, end), more}, severity::warning, code_id::text_ignored, message.take(), tire.key);
         return true;
     }
     std::size_t gap = rest.find_first_not_of(" \t");
@@ -69,7 +69,8 @@ bool report_rim_cut_short(check_report& report, const tire_value& tire, const ti
             message_text message;
             message << quote(name) << " rim " << quote(rim, rest.substr(0, digits))
                     << " has a space inside the number: rigsmith stores " << rim << "; write " << joined;
-            report.add(shifted(tire.at, end), severity::warning, code_id::trailing_text, message.take(), tire.key);
+            report.add({shifted(tire.at, end), digits}, severity::warning, code_id::trailing_text, message.take(),
+                       tire.key);
             return true;
         }
     }
@@ -134,11 +135,14 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
         message_text message;
         // What is missing stands where the size ends at the latest: never
         // past the line's end.
-        text_position where = shifted(at, std::min(reading.at, trimmed_end(text).size()));
+        std::size_t size_end = trimmed_end(text).size();
+        std::size_t from = std::min(reading.at, size_end);
+        // From the fault to the end of the size.
+        text_range where{shifted(at, from), std::max<std::size_t>(size_end - from, 1)};
         if (!tire.skipped.empty()) {
             only_a_space_separates(message, name, tire.skipped) << ": rigsmith skips " << quote(tire.skipped)
                     << " and reads the size from " << quote(trimmed_end(text)) << ", which is no size";
-            where = tire.skipped_at;
+            where = {tire.skipped_at, tire.skipped.size()};
         } else if (trimmed(text).empty()) {
             message << quote(name) << " has no size: write it as W/A RR, as in " << quote(name, " ", EXAMPLE_TIRE_SIZE);
         } else {
@@ -168,7 +172,7 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
         else
             message << " is no tire's (they run from " << static_cast<std::int32_t>(range.least) << " to "
                     << static_cast<std::int32_t>(range.most) << range.unit << "): rigsmith stores " << written;
-        report.add(shifted(at, reading.start[part]), severity::warning,
+        report.add({shifted(at, reading.start[part]), written.size()}, severity::warning,
                    infinite ? code_id::out_of_range : code_id::implausible, message.take(), key);
     }
     return std::string(text.substr(reading.start[0], reading.end[2] - reading.start[0]));

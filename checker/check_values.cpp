@@ -75,7 +75,7 @@ struct reading {
 
 // Adds a diagnostic about the line `read` read, whose stored value is what
 // that line stores (the text may set the key again later).
-void add_about(check_report& report, text_position at, severity level, code_id code, message_text& message,
+void add_about(check_report& report, text_range at, severity level, code_id code, message_text& message,
                const reading& read)
 {
     report.add(at, level, code, message.take(), read.index, number_stored_text(read.key, read.record, read.number));
@@ -96,7 +96,7 @@ void report_not_a_number(check_report& report, const reading& read, std::string_
     message_text message;
     if (shown.empty()) {
         message << quote(read.key.name) << " has no value after the space: rigsmith stores 0";
-        add_about(report, at, severity::warning, code_id::not_a_number, message, read);
+        add_about(report, {at, 1}, severity::warning, code_id::not_a_number, message, read);
         return;
     }
     message << quote(shown) << " is not a number, so rigsmith stores 0";
@@ -116,7 +116,7 @@ void report_not_a_number(check_report& report, const reading& read, std::string_
                 << quote(with_digits_for_lookalikes(token));
     else if (starts_with_ignoring_case(shown, "inf") || starts_with_ignoring_case(shown, "nan"))
         message << " (it has no words for infinity or not-a-number)";
-    add_about(report, at, severity::warning, code_id::not_a_number, message, read);
+    add_about(report, {at, token.size()}, severity::warning, code_id::not_a_number, message, read);
 }
 
 // Whether the digits before the exponent of a matched number hold more
@@ -144,7 +144,7 @@ void check_float_range(check_report& report, const reading& read, float stored, 
         return;
     message_text message;
     message << quote(read.number) << what;
-    add_about(report, at, severity::warning, code_id::out_of_range, message, read);
+    add_about(report, {at, read.number.size()}, severity::warning, code_id::out_of_range, message, read);
 }
 
 void check_integer(check_report& report, const reading& read, std::string_view value, std::size_t integer_end,
@@ -166,7 +166,7 @@ void check_integer(check_report& report, const reading& read, std::string_view v
         message << " (it reads no exponent)";
     else
         message << " (a number beyond 32 bits wraps around)";
-    add_about(report, at, severity::warning, code_id::integer_value, message, read);
+    add_about(report, {at, read.number.size()}, severity::warning, code_id::integer_value, message, read);
 }
 
 // Whether every group after the number is a comma and three digits.
@@ -376,7 +376,7 @@ void report_glued(check_report& report, const reading& read, std::string_view re
         message << "rigsmith reads the number up to " << quote(token) << " and stores " << read
                 << "; the rest of the value is ignored";
     }
-    add_about(report, at, severity::warning, code_id::trailing_text, message, read);
+    add_about(report, {at, token.size()}, severity::warning, code_id::trailing_text, message, read);
 }
 
 // Text after the number and white space: 1 500, a second key, a unit.
@@ -415,7 +415,7 @@ void report_after_space(check_report& report, const reading& read, std::string_v
                                                        : " after the number is ignored: rigsmith stores ")
                 << read << " and converts no units";
     }
-    add_about(report, at, level, code_id::trailing_text, message, read);
+    add_about(report, {at, shown.size()}, level, code_id::trailing_text, message, read);
 }
 
 void check_trailing(check_report& report, const reading& read, std::string_view value, std::size_t end,
@@ -451,7 +451,7 @@ bool report_skipped(check_report& report, const number_value& line, const readin
         message << " and reads the value from " << quote(trimmed(value));
     else
         message << ", finds no number after the space and stores 0";
-    add_about(report, line.skipped_at, severity::warning, code, message, read);
+    add_about(report, {line.skipped_at, line.skipped.size()}, severity::warning, code, message, read);
     return found_number;
 }
 

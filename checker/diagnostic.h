@@ -29,7 +29,16 @@ constexpr std::string_view severity_name(severity level)
 struct diagnostic {
     std::int32_t line;     // physical line, from 1: LF ends a line, CR LF is one end, a lone CR ends nothing
     std::int32_t column;   // byte column, from 1
+    // Where the text it is about ends: the position just after its last
+    // byte (the key, the value, the glued unit, the tire size), so that a
+    // range is [line:column, end_line:end_column). Empty, at line:column,
+    // for a diagnostic about the text as a whole.
+    std::int32_t end_line;
+    std::int32_t end_column;
     severity level;
+    // A note that belongs to the diagnostic before it (where a duplicate
+    // key was first set), not one of its own.
+    bool related;
     std::string_view code; // "unknown-key", ...: one of CHECK_CODES
     std::string message;
     std::string stored;    // the value rigsmith stores for the key concerned, as text; empty when none

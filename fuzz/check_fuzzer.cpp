@@ -27,7 +27,7 @@ void check_text(const std::uint8_t* data, std::size_t size)
     options.all_notes = size % 2 == 1;
     std::vector<diagnostic> found = check_definition(text, options);
     for (const diagnostic& d : found)
-        if (d.line < 1 || d.column < 1)
+        if (d.line < 1 || d.column < 1 || d.end_line != d.line || d.end_column < d.column)
             __builtin_trap();
     testkit::error_verdict errors = testkit::errors_in(found, expected.line);
     if (errors.any != expected.fails || (expected.fails && !errors.on_line))

@@ -58,12 +58,14 @@ void close_room(std::string& out, const char* end) { out.resize(static_cast<std:
 
 char* put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
-// The caret under a column, in its colour, and the line end: at most
-// CARET_ROOM bytes.
-char* put_caret(char* at, const palette& colours)
+// The caret under a column and `tildes` under the rest of the range, as
+// compilers underline it (^~~~), in the caret's colour, and the line end:
+// at most CARET_ROOM bytes and the tildes.
+char* put_caret(char* at, const palette& colours, std::size_t tildes)
 {
     at = put(at, colours.caret);
     *at++ = '^';
+    at = std::fill_n(at, tildes, '~');
     at = put(at, colours.reset);
     *at++ = '\n';
     return at;
@@ -92,6 +94,16 @@ std::string_view source_line(std::string_view bytes, const std::vector<std::size
     return bytes.substr(start, end - start);
 }
 
+// How many tildes follow the caret under `d`'s range on a line of `size`
+// bytes: one a byte, none past the line's end.
+std::size_t tildes_under(const diagnostic& d, std::size_t size)
+{
+    auto first = static_cast<std::size_t>(d.column - 1);
+    if (d.end_line != d.line || d.end_column <= d.column + 1 || first >= size)
+        return 0;
+    return std::min(static_cast<std::size_t>(d.end_column - d.column), size - first) - 1;
+}
+
 // Whether `line` is shown as it is, with a caret under `column`: most
 // lines are plain ASCII and short.
 bool shown_as_it_is(std::string_view line, std::int32_t column)
@@ -99,12 +111,13 @@ bool shown_as_it_is(std::string_view line, std::int32_t column)
     return line.size() <= SOURCE_WIDTH && static_cast<std::size_t>(column - 1) <= line.size() && shows_as_it_is(line);
 }
 
-// The line as shown and a caret under `column`, for a line that is not
+// The line as shown and a caret under `d`'s range, for a line that is not
 // shown_as_it_is: its characters made visible, and when it is too wide, a
 // stretch around the caret with "..." where it was cut.
-void append_visible_source(std::string& out, std::string_view line, std::int32_t column, const palette& colours)
+void append_visible_source(std::string& out, std::string_view line, const diagnostic& d, const palette& colours)
 {
-    auto byte = static_cast<std::size_t>(column - 1);
+    auto byte = static_cast<std::size_t>(d.column - 1);
+    std::size_t end_byte = byte + tildes_under(d, line.size()) + 1;
     struct shown_char {
         std::size_t text;  // where it starts in `shown`
         std::size_t width; // columns before it
@@ -113,9 +126,12 @@ void append_visible_source(std::string& out, std::string_view line, std::int32_t
     std::vector<shown_char> chars;
     std::size_t width = 0;
     std::size_t caret = std::string_view::npos;
+    std::size_t caret_end = std::string_view::npos; // the width before the range's end
     for (std::size_t pos = 0; pos < line.size();) {
         if (caret == std::string_view::npos && pos >= byte)
             caret = width;
+        if (caret_end == std::string_view::npos && pos >= end_byte)
+            caret_end = width;
         chars.push_back({shown.size(), width});
         visible_char c = append_visible_char(shown, line, pos);
         pos += c.size;
@@ -144,8 +160,11 @@ void append_visible_source(std::string& out, std::string_view line, std::int32_t
     if (to + 1 < chars.size())
         out += ELLIPSIS;
     out += '\n';
-    out.append(indent + std::min(caret, chars[to].width) - chars[from].width, ' ');
-    close_room(out, put_caret(make_room(out, CARET_ROOM), colours));
+    std::size_t shown_caret = std::min(caret, chars[to].width);
+    std::size_t shown_end = std::min(caret_end == std::string_view::npos ? width : caret_end, chars[to].width);
+    std::size_t tildes = shown_end > shown_caret + 1 ? shown_end - shown_caret - 1 : 0;
+    out.append(indent + shown_caret - chars[from].width, ' ');
+    close_room(out, put_caret(make_room(out, CARET_ROOM + tildes), colours, tildes));
 }
 
 } // namespace
@@ -195,11 +214,11 @@ void append_text_form(std::string& out, std::string_view file, std::string_view 
             at = put(at, line);
             *at++ = '\n';
             at = std::fill_n(at, d.column - 1, ' ');
-            at = put_caret(at, colours);
+            at = put_caret(at, colours, tildes_under(d, line.size()));
         }
         close_room(out, at);
         if (source && !plain_source)
-            append_visible_source(out, line, d.column, colours);
+            append_visible_source(out, line, d, colours);
     }
 }
 
@@ -209,9 +228,10 @@ void append_json_form(std::string& out, std::string_view file, const std::vector
     std::string start = "{\"file\":";
     append_json_string(start, file);
     start += ',';
-    for (const diagnostic& d : found) {
+    for (std::size_t i = 0; i < found.size(); ++i) {
         out += start;
-        append_json_members(out, d);
+        append_json_members(out, found[i]);
+        append_json_related(out, found, i);
         out += "}\n";
     }
 }

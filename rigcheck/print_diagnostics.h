@@ -20,6 +20,8 @@ struct text_options {
 void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
                       const std::vector<diagnostic>& found, const text_options& options);
 
-// One JSON object a line: file, line, column, severity, code, message, and
-// stored (a string, or null when there is none).
+// One JSON object a line: file, line, column, end_line, end_column,
+// severity, code, message, stored (a string, or null when there is none)
+// and related (the notes that belong to it, which also follow it as lines
+// of their own).
 void append_json_form(std::string& out, std::string_view file, const std::vector<diagnostic>& found);

@@ -460,3 +460,58 @@ TEST(CheckDefinition, TellsWholeTextProblemsApart)
 }
 
 } // namespace
+
+namespace {
+
+// The bytes of line `line` of `text` from byte column `column` to just
+// before `end_column`.
+std::string range_text(const std::string& text, const diagnostic& d)
+{
+    std::size_t start = 0;
+    for (std::int32_t line = 1; line < d.line; ++line)
+        start = text.find('\n', start) + 1;
+    return text.substr(start + static_cast<std::size_t>(d.column - 1),
+                       static_cast<std::size_t>(d.end_column - d.column));
+}
+
+} // namespace
+
+// Each diagnostic covers the text it is about, on its own line; one about
+// the text as a whole covers nothing.
+TEST(CheckDefinition, ReportsTheRangeItIsAbout)
+{
+    const struct {
+        std::string text;
+        std::string code;
+        std::string covered;
+    } cases[] = {
+        {CAR + "redlin 7000\n", "unknown-key", "redlin"},
+        {CAR + "mass\t1500\n", "no-value", "\t"},
+        {CAR + "mass 1400\n", "duplicate-key", "mass"},
+        {CAR + "mass 15OO\n", "trailing-text", "OO"},
+        {CAR + "mass 1500kg\n", "trailing-text", "kg"},
+        {CAR + "mass 1500 lb\r\n", "trailing-text", "lb"},
+        {CAR + "mass kg\n", "not-a-number", "kg"},
+        {CAR + "num_gears 1.5\n", "integer-value", "1.5"},
+        {CAR + "mass 1e99\n", "out-of-range", "1e99"},
+        {CAR + "mass 1.5\n", "implausible", "1.5"},
+        {CAR + "    g1 3.5\n", "indented-key", "    g1"},
+        {"ftire 225x50 R16\nrtire 245/40 R17\nmass 1500\nnum_gears 1\ng1 3.5\n", "bad-tire", "x50 R16"},
+        {"ftire 225/50 R99\nrtire 245/40 R17\nmass 1500\nnum_gears 1\ng1 3.5\n", "implausible", "99"},
+        {"\xEF\xBB\xBF" + CAR, "encoding", "\xEF\xBB\xBF"},
+        {"rtire 245/40 R17\nmass 1500\nnum_gears 1\ng1 3.5\n", "missing-tire", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<diagnostic> found = check_definition(c.text, check_options{});
+        auto d = std::find_if(found.begin(), found.end(), [&](const diagnostic& f) { return f.code == c.code; });
+        ASSERT_NE(d, found.end()) << c.text;
+        EXPECT_EQ(d->end_line, d->line) << c.text;
+        EXPECT_EQ(range_text(c.text, *d), c.covered) << c.text;
+    }
+    // The note of a duplicate belongs to it, at the key where it was first set.
+    std::vector<diagnostic> twice = check_definition(CAR + "mass 1400\n", check_options{});
+    ASSERT_EQ(twice.size(), 2u);
+    EXPECT_FALSE(twice[0].related);
+    EXPECT_TRUE(twice[1].related);
+    EXPECT_EQ(range_text(CAR, twice[1]), "mass");
+}

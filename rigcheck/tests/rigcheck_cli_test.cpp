@@ -91,6 +91,14 @@ std::map<std::string, std::string> parse_json_object(const std::string& text)
             if (!string_at(value))
                 return fail();
             value = "\"" + value;
+        } else if (text[at] == '[') {
+            // A list, kept as its text: brackets inside strings do not
+            // occur in what the tests compare.
+            int depth = 0;
+            do {
+                depth += text[at] == '[' ? 1 : text[at] == ']' ? -1 : 0;
+                value += text[at++];
+            } while (at < text.size() && depth > 0);
         } else {
             while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
                 value += text[at++];
@@ -123,17 +131,17 @@ TEST_F(Rigcheck, PrintsEachProblemAsCompilersDo)
               "car.txt:6:1: warning: 'mass' is set again: rigsmith keeps only this last value; it was first set on "
               "line 3 [duplicate-key]\n"
               "mass 1,500 ; kg\n"
-              "^\n"
+              "^~~~\n"
               "car.txt:3:1: note: first set here [duplicate-key]\n"
               "mass 1500\n"
-              "^\n"
+              "^~~~\n"
               "car.txt:6:7: warning: '1,500': rigsmith reads the number up to the comma and stores 1; write 1500 "
               "(without a thousands separator), or 1.500 if the comma is a decimal comma [trailing-text]\n"
               "mass 1,500 ; kg\n"
-              "      ^\n"
+              "      ^~~~\n"
               "car.txt:7:1: error: 'redlin' is not a key; did you mean 'redline'? [unknown-key]\n"
               "redlin\\t7000\n"
-              "^\n");
+              "^~~~~~\n");
 }
 
 // CAR and more lines, 256 in all: as many as rigsmith takes.
@@ -266,9 +274,20 @@ TEST_F(Rigcheck, WritesJsonLinesForScripts)
     EXPECT_EQ(first["code"], "\"trailing-text");
     EXPECT_TRUE(first["message"].starts_with("\"'1,500': rigsmith reads")) << first["message"];
     EXPECT_EQ(first["stored"], "\"1");
+    EXPECT_EQ(first["end_line"], "6"); // ",500", the text glued to the number
+    EXPECT_EQ(first["end_column"], "9");
+    EXPECT_EQ(first["related"], "[]");
     std::map<std::string, std::string> second = parse_json_object(lines[1]);
     EXPECT_EQ(second["severity"], "\"error");
     EXPECT_EQ(second["stored"], "null");
+    EXPECT_EQ(second["end_column"], "7"); // the word "redlin"
+    // A duplicate's note belongs to it: listed under it, and a line of its own.
+    write("twice.txt", CAR + "mass 1400\n");
+    std::vector<std::string> twice = lines_of(rigcheck({"--format=json", "twice.txt"}).out);
+    ASSERT_EQ(twice.size(), 2u);
+    EXPECT_EQ(parse_json_object(twice[0])["related"],
+              "[{\"line\":3,\"column\":1,\"end_line\":3,\"end_column\":5,\"message\":\"first set here\"}]");
+    EXPECT_EQ(parse_json_object(twice[1])["message"], "\"first set here");
     // Quotes, backslashes and control bytes of the text stay valid JSON.
     write("odd.txt", CAR + "\"a\\b\x01\" 1\n");
     auto odd = rigcheck({"--format=json", "odd.txt"});
@@ -283,14 +302,15 @@ TEST_F(Rigcheck, ShowsTheSourceLineVisibleAndWithinItsWidth)
     EXPECT_EQ(tab.out, "tab.txt:6:7: warning: '1,5': rigsmith reads the number up to the comma and stores 1; write "
                        "1.5 (the decimal point is a full stop) [trailing-text]\n"
                        "\\tmx\\t 1,5\n"
-                       "        ^\n");
+                       "        ^~\n");
     write("long.txt", CAR + "mx" + std::string(150, ' ') + "1,5 ; " + std::string(60, '-') + "\n");
     auto wide = rigcheck({"long.txt"});
     std::vector<std::string> lines = lines_of(wide.out);
     ASSERT_EQ(lines.size(), 3u) << wide.out;
     EXPECT_EQ(lines[1].size(), 120u);
     EXPECT_TRUE(lines[1].starts_with("...") && lines[1].ends_with("...")) << lines[1];
-    EXPECT_EQ(lines[1][lines[2].size() - 1], ',') << lines[1] << "\n" << lines[2];
+    EXPECT_EQ(lines[1].substr(lines[2].find('^'), 2), ",5") << lines[1] << "\n" << lines[2];
+    EXPECT_TRUE(lines[2].ends_with("^~")) << lines[2];
 }
 
 TEST_F(Rigcheck, OptionsHelpAndUsage)
@@ -337,10 +357,11 @@ TEST_F(Rigcheck, TakesAnOptionsValueInBothForms)
     write("car.txt", CAR + "mx 1,5\n");
     const std::string header = "car.txt:6:5: warning: '1,5': rigsmith reads the number up to the comma and stores 1; "
                                "write 1.5 (the decimal point is a full stop) [trailing-text]\n";
-    const std::string text = header + "mx 1,5\n    ^\n";
-    const std::string json = "{\"file\":\"car.txt\",\"line\":6,\"column\":5,\"severity\":\"warning\","
-                             "\"code\":\"trailing-text\",\"message\":\"'1,5': rigsmith reads the number up to the "
-                             "comma and stores 1; write 1.5 (the decimal point is a full stop)\",\"stored\":\"1\"}\n";
+    const std::string text = header + "mx 1,5\n    ^~\n";
+    const std::string json = "{\"file\":\"car.txt\",\"line\":6,\"column\":5,\"end_line\":6,\"end_column\":7,"
+                             "\"severity\":\"warning\",\"code\":\"trailing-text\",\"message\":\"'1,5': rigsmith reads "
+                             "the number up to the comma and stores 1; write 1.5 (the decimal point is a full stop)\","
+                             "\"stored\":\"1\",\"related\":[]}\n";
     const std::string help = rigcheck({"--help"}).out;
     const auto usage = [](const std::string& problem) { return "rigcheck: " + problem + " (see rigcheck --help)\n"; };
     const struct {
@@ -390,27 +411,27 @@ struct colour_case {
     std::string plain = "car.txt:6:1: warning: 'mass' is set again: rigsmith keeps only this last value; it was first "
                         "set on line 3 [duplicate-key]\n"
                         "mass 1400\n"
-                        "^\n"
+                        "^~~~\n"
                         "car.txt:3:1: note: first set here [duplicate-key]\n"
                         "mass 1500\n"
-                        "^\n"
+                        "^~~~\n"
                         "car.txt:7:1: error: 'redlin' is not a key; did you mean 'redline'? [unknown-key]\n"
                         "redlin\\t7000\n"
-                        "^\n";
+                        "^~~~~~\n";
     // Location bold, severity and code in its colour (error red, warning
-    // magenta, note cyan), caret green, each reset after it.
+    // magenta, note cyan), caret and underline green, each reset after it.
     std::string coloured = "\x1b[1mcar.txt:6:1:\x1b[0m \x1b[1;35mwarning:\x1b[0m 'mass' is set again: rigsmith keeps "
                            "only this last value; it was first set on line 3 [\x1b[1;35mduplicate-key\x1b[0m]\n"
                            "mass 1400\n"
-                           "\x1b[1;32m^\x1b[0m\n"
+                           "\x1b[1;32m^~~~\x1b[0m\n"
                            "\x1b[1mcar.txt:3:1:\x1b[0m \x1b[1;36mnote:\x1b[0m first set here "
                            "[\x1b[1;36mduplicate-key\x1b[0m]\n"
                            "mass 1500\n"
-                           "\x1b[1;32m^\x1b[0m\n"
+                           "\x1b[1;32m^~~~\x1b[0m\n"
                            "\x1b[1mcar.txt:7:1:\x1b[0m \x1b[1;31merror:\x1b[0m 'redlin' is not a key; did you mean "
                            "'redline'? [\x1b[1;31munknown-key\x1b[0m]\n"
                            "redlin\\t7000\n"
-                           "\x1b[1;32m^\x1b[0m\n";
+                           "\x1b[1;32m^~~~~~\x1b[0m\n";
 };
 
 TEST_F(Rigcheck, ColoursTheReportWhenAskedTo)

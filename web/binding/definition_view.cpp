@@ -126,12 +126,12 @@ void append_groups(std::string& json, const applied_lines& applied)
 void append_diagnostics(std::string& json, std::string_view bytes)
 {
     json += "\"diagnostics\":[";
-    bool first = true;
-    for (const diagnostic& found : check_definition(bytes, check_options{})) {
-        json += first ? "{" : ",{";
-        first = false;
-        append_json_members(json, found);
-        json += about_whole_text(found) ? ",\"whole\":true}" : ",\"whole\":false}";
+    std::vector<diagnostic> found = check_definition(bytes, check_options{});
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        json += i == 0 ? "{" : ",{";
+        append_json_members(json, found[i]);
+        append_json_related(json, found, i);
+        json += about_whole_text(found[i]) ? ",\"whole\":true}" : ",\"whole\":false}";
     }
     json += "]";
 }
