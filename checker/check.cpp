@@ -15,6 +15,7 @@
 #include "check_tires.h"
 #include "check_values.h"
 #include "decimal.h"
+#include "ignore_comments.h"
 #include "key_lookup.h"
 #include "param_table.h"
 #include "white_space.h"
@@ -492,6 +493,11 @@ std::vector<diagnostic> check_definition(std::string_view bytes, const check_opt
         bool fails = run.report.has_error();
         run.report.drop_if([](const diagnostic&) { return true; });
         report_lone_cr_line_ends(run.report, first_cr, fails);
+    } else {
+        // Not in a UTF-16 text, whose comments are no bytes rigcheck reads,
+        // nor in one of lone CR line ends, which rigsmith reads as one line:
+        // the one diagnostic there stands.
+        apply_ignore_comments(run.report, bytes);
     }
     // A warning and its note name the same key: the last key asked for is
     // kept.

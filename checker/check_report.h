@@ -47,6 +47,7 @@ enum class code_id : std::uint8_t {
     text_ignored = code_index("text-ignored"),
     implausible = code_index("implausible"),
     unset_key = code_index("unset-key"),
+    unused_ignore = code_index("unused-ignore"),
 };
 
 // The position `offset` bytes after `at` on the same line: within a stored

@@ -70,6 +70,7 @@ inline constexpr auto CHECK_CODES = std::to_array<check_code>({
     {"text-ignored", "warning", "a 0x1A byte before the end, or a zero byte, that hides text"},
     {"implausible", "warning", "a value no working car can have (mass 1.5, 9 gears, ...)"},
     {"unset-key", "note", "a key never set, left at its default (only with all notes)"},
+    {"unused-ignore", "note", "an ignore comment that silences nothing, or names no code or an error"},
 });
 inline constexpr std::size_t CHECK_CODE_COUNT = CHECK_CODES.size();
 

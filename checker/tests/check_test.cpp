@@ -447,6 +447,55 @@ TEST(CheckDefinition, OptionsShowAllNotesAndSilenceCodes)
     EXPECT_EQ(notes.front(), "1:1 note unset-key");
 }
 
+TEST(CheckDefinition, IgnoreCommentsSilenceWhatTheyNameWhereTheyStand)
+{
+    const std::string tires = CAR.substr(0, 34);
+    expect_cases({
+        {"one code", CAR + "mx 1500 kg ; rigcheck: ignore trailing-text\n", {}},
+        {"two codes", CAR + "redline 7.400 rpm ; rigcheck: ignore implausible, trailing-text\n", {}},
+        {"only the codes named", CAR + "redline 7.400 rpm ; rigcheck: ignore trailing-text\n",
+         {"6:9 warning implausible"}},
+        {"free text after the codes, CR LF", CAR + "mx 1500 kg ;rigcheck:ignore trailing-text as the manual has it\r\n",
+         {}},
+        {"the whole file", "; rigcheck: ignore-file duplicate-key\n" + CAR + "mass 1400\n", {}},
+        {"the whole text only by ignore-file", tires + "num_gears 1\ng1 1 ; rigcheck: ignore implausible\n",
+         {"1:1 warning implausible", "4:25 note unused-ignore"}},
+        {"the whole text by ignore-file", "; rigcheck: ignore-file implausible\n" + tires + "num_gears 1\ng1 1\n", {}},
+        {"a note goes with its warning, not alone",
+         tires + "mass 1500 ; rigcheck: ignore duplicate-key\nnum_gears 1\ng1 3.5\nmass 1400\n",
+         {"3:30 note unused-ignore", "6:1 warning duplicate-key", "3:1 note duplicate-key"}},
+        {"not the next line", CAR + "; rigcheck: ignore trailing-text\nmx 1,5\n",
+         {"6:20 note unused-ignore", "7:5 warning trailing-text"}},
+        {"ignore-file after a definition", CAR + "mx 1,5 ; rigcheck: ignore-file trailing-text\n",
+         {"6:5 warning trailing-text", "6:32 note unused-ignore"}},
+        {"an error stays", CAR + "redlin 7000 ; rigcheck: ignore unknown-key\n",
+         {"6:1 error unknown-key", "6:32 note unused-ignore"}},
+        {"an error of a code that also warns", "\xEF\xBB\xBF" + CAR + "; rigcheck: ignore-file encoding\n",
+         {"1:1 error encoding", "6:25 note unused-ignore"}},
+        {"stale", CAR + "mx 1 ; rigcheck: ignore trailing-text\n", {"6:25 note unused-ignore"}},
+        {"no such code", CAR + "mx 1,5 ; rigcheck: ignore trailng-text\n",
+         {"6:5 warning trailing-text", "6:27 note unused-ignore"}},
+        {"no code at all", CAR + "mx 1 ; rigcheck: ignore\n", {"6:18 note unused-ignore"}},
+        {"unused-ignore silenced too", "; rigcheck: ignore-file unused-ignore\n" + CAR + "mx 1 ; rigcheck: ignore implausible\n",
+         {}},
+        {"a remark, not a comment to act on", CAR + "; rigcheck: checked by hand\n", {}},
+        {"not in a comment", CAR + "mx 1,5 rigcheck: ignore trailing-text\n", {"6:5 warning trailing-text"}},
+    });
+    // A code this run does not report cannot be judged unused.
+    check_options quiet;
+    silence_code(quiet, "trailing-text");
+    EXPECT_EQ(found_in(CAR + "mx 1 ; rigcheck: ignore trailing-text\n", quiet), list{});
+    EXPECT_EQ(found_in("; rigcheck: ignore-file unset-key\n" + CAR), list{});
+    check_options all;
+    all.all_notes = true;
+    EXPECT_EQ(found_in("; rigcheck: ignore-file unset-key\n" + CAR, all), list{});
+    const std::vector<diagnostic> said = check_definition(CAR + "redlin 1 ; rigcheck: ignore unknown-key, mx\n", {});
+    ASSERT_EQ(said.size(), 3u);
+    EXPECT_EQ(said[1].message, "'unknown-key' is an error here, and an error cannot be silenced: rigsmith fails on "
+                               "the text all the same");
+    EXPECT_EQ(said[2].message, "'mx' is no code, so this comment silences nothing (rigcheck --help lists the codes)");
+}
+
 TEST(CheckDefinition, TellsWholeTextProblemsApart)
 {
     std::vector<diagnostic> no_tires = check_definition(CAR.substr(34), {});

@@ -199,6 +199,8 @@ TEST_F(Rigcheck, ReportsEveryCodeAtItsLineAndColumn)
         {"implausible", CAR + "weight_distribution 53\n", "6:21: warning"},
         {"implausible", CAR + "redline 7.400\r\n", "6:9: warning"},
         {"implausible", CAR.substr(0, 34) + "num_gears 1\ng1 1\n", "1:1: warning"},
+        {"unused-ignore", CAR + "mx 1 ; rigcheck: ignore trailing-text\r\n", "6:25: note"},
+        {"unused-ignore", CAR + "mx 1 ; rigcheck: ignore-file implausible\n", "6:30: note"},
     };
     for (const auto& c : cases) {
         write("car.txt", c.text);
@@ -295,6 +297,35 @@ TEST_F(Rigcheck, WritesJsonLinesForScripts)
     EXPECT_EQ(parse_json_object(lines_of(odd.out)[0])["message"], "\"'\"a\\b\\x01\"' is not a key") << odd.out;
 }
 
+TEST_F(Rigcheck, IgnoreCommentsSilenceRigcheckAndLeaveTheCarAlone)
+{
+    const std::string plain = CAR + "mx 1500 kg\nmass 1,420\n";
+    const std::string marked = "; rigcheck: ignore-file duplicate-key\r\n" + CAR +
+                               "mx 1500 kg ; rigcheck: ignore trailing-text\nmass 1,420 ; rigcheck: ignore trailing-text\n";
+    write("plain.txt", plain);
+    write("marked.txt", marked);
+    EXPECT_EQ(rigcheck({"plain.txt"}).status, 1);
+    auto quiet = rigcheck({"marked.txt"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out + quiet.err, "");
+    // To rigsmith they are comments: the same car, byte for byte.
+    ASSERT_EQ(rigsmith({"plain.txt", "plain.cf"}).status, 0);
+    ASSERT_EQ(rigsmith({"marked.txt", "marked.cf"}).status, 0);
+    EXPECT_EQ(testkit::read_file(dir / "marked.cf"), testkit::read_file(dir / "plain.cf"));
+    // A stale one is a note, in JSON as in text, and no problem.
+    write("stale.txt", CAR + "mx 1 ; rigcheck: ignore trailing-text\n");
+    auto json = rigcheck({"--format=json", "stale.txt"});
+    EXPECT_EQ(json.status, 0);
+    ASSERT_EQ(lines_of(json.out).size(), 1u) << json.out;
+    std::map<std::string, std::string> note = parse_json_object(lines_of(json.out)[0]);
+    EXPECT_EQ(note["line"], "6");
+    EXPECT_EQ(note["column"], "25");
+    EXPECT_EQ(note["severity"], "\"note");
+    EXPECT_EQ(note["code"], "\"unused-ignore");
+    EXPECT_EQ(note["message"], "\"nothing on this line gets 'trailing-text': remove it from the comment");
+    EXPECT_EQ(rigcheck({"-Wno-unused-ignore", "stale.txt"}).out, "");
+}
+
 TEST_F(Rigcheck, ShowsTheSourceLineVisibleAndWithinItsWidth)
 {
     write("tab.txt", CAR + "\tmx\t 1,5\n");
@@ -326,7 +357,8 @@ TEST_F(Rigcheck, OptionsHelpAndUsage)
     EXPECT_TRUE(help.out.starts_with("Usage: rigcheck [options] FILE...\n")) << help.out;
     for (const char* code : {"unknown-key", "no-value", "bad-tire", "missing-tire", "too-many-lines", "encoding",
                              "not-a-number", "trailing-text", "indented-key", "duplicate-key", "integer-value",
-                             "out-of-range", "split-line", "text-ignored", "implausible", "unset-key", "line-ends", "car-file"})
+                             "out-of-range", "split-line", "text-ignored", "implausible", "unset-key", "line-ends",
+                             "car-file", "unused-ignore"})
         EXPECT_NE(help.out.find(std::string("\n  ") + code + " "), std::string::npos) << code;
     auto version = rigcheck({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -547,7 +579,7 @@ TEST_F(Rigcheck, TheManualAndDocsNameEveryCodeAsTheProgramDoes)
             };
             return line.starts_with("  ") ? name_and_levels(column(2, 16), column(18, 16)) : name_and_levels();
         });
-    ASSERT_EQ(codes.size(), 18u);
+    ASSERT_EQ(codes.size(), 19u);
     const fs::path source = fs::path(EXAMPLES_DIR).parent_path();
     EXPECT_EQ(codes_in(testkit::read_file(source / "docs" / "codes.md"), "| Code | Severity | When |", "\n\n",
                        [](const std::string& line) {
