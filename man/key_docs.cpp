@@ -8,11 +8,11 @@
 // Keys come in record order under their group headings, as rigdump prints
 // them; a tire size comes where its three tire words lie.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "car_layout.h"
+#include "doc_program.h"
 
 namespace {
 
@@ -88,13 +88,6 @@ template <typename Group, typename Key> void for_each_key(Group group, Key key)
     }
 }
 
-// An empty view may have no data at all, which fwrite must not be given.
-void print(std::string_view text)
-{
-    if (!text.empty())
-        std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 void print_man()
 {
     for_each_key(
@@ -147,19 +140,4 @@ void print_markdown()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc == 2 && std::strcmp(argv[1], "man") == 0)
-        print_man();
-    else if (argc == 2 && std::strcmp(argv[1], "markdown") == 0)
-        print_markdown();
-    else {
-        std::fputs("Usage: key_docs man|markdown\n", stderr);
-        return 2;
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("key_docs: error writing the key list\n", stderr);
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return doc_program_main(argc, argv, "key_docs", print_man, print_markdown); }

@@ -2,6 +2,7 @@
 // every problem at once, each at its line and column.
 //
 //   rigcheck [options] FILE...
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "check.h"
+#include "code_pages.h"
 #include "file_handle.h"
 #include "platform.h"
 #include "print_diagnostics.h"
@@ -36,14 +38,16 @@ enum class output_form { text, json };
 // unless NO_COLOR says otherwise.
 enum class colour_choice { automatic, always, never };
 
-// What a run is asked to do; help and version end it at once.
-enum class request { check, help, version };
+// What a run is asked to do; help, version and a code's page end it at
+// once.
+enum class request { check, help, version, explain };
 
 struct settings {
     check_options check;
     request asked = request::check;
     output_form form = output_form::text;
     colour_choice colour = colour_choice::automatic;
+    std::size_t explained = 0; // the code whose page --explain asks for, an index into CHECK_CODES
     bool quiet = false;
     std::vector<const char*> files;
 };
@@ -64,6 +68,8 @@ std::string help_text()
         "                      environment sets NO_COLOR), always or never; JSON is never coloured\n"
         "  --all-notes         also a note for every key left at its default\n"
         "  -Wno-CODE           silence the warnings and notes of CODE\n"
+        "  --explain=CODE      what CODE finds, why it matters, a wrong and a right example, and how\n"
+        "                      to silence it\n"
         "  -h, --help          this text\n"
         "  --version           the version\n"
         "  --                  every argument after it is a file\n"
@@ -120,23 +126,42 @@ constexpr choice COLOUR_CHOICES[] = {
     {"never", static_cast<int>(colour_choice::never)},
 };
 
+// Every code is a word --explain takes, standing for its index.
+consteval std::array<choice, CHECK_CODE_COUNT> code_choices()
+{
+    std::array<choice, CHECK_CODE_COUNT> words{};
+    for (std::size_t i = 0; i < CHECK_CODE_COUNT; ++i)
+        words[i] = {CHECK_CODES[i].name, static_cast<int>(i)};
+    return words;
+}
+constexpr std::array<choice, CHECK_CODE_COUNT> CODE_CHOICES = code_choices();
+
 // One option: its long name, its short name (or none), the words its value
-// may be (none for an option without a value), and what it sets; `value`
-// is the chosen word's value, 0 for an option without one.
+// may be (none for an option without a value), what a usage error calls its
+// value when the words are too many to list (empty: they are listed), and
+// what it sets; `value` is the chosen word's value, 0 for an option without
+// one.
 struct option {
     std::string_view name;
     std::string_view short_name;
     std::span<const choice> choices;
+    std::string_view value_name;
     void (*apply)(settings& run, int value);
 };
 
 constexpr option OPTIONS[] = {
-    {"--help", "-h", {}, [](settings& run, int) { run.asked = request::help; }},
-    {"--version", "", {}, [](settings& run, int) { run.asked = request::version; }},
-    {"--quiet", "-q", {}, [](settings& run, int) { run.quiet = true; }},
-    {"--all-notes", "", {}, [](settings& run, int) { run.check.all_notes = true; }},
-    {"--format", "", FORMAT_CHOICES, [](settings& run, int value) { run.form = static_cast<output_form>(value); }},
-    {"--color", "", COLOUR_CHOICES, [](settings& run, int value) { run.colour = static_cast<colour_choice>(value); }},
+    {"--help", "-h", {}, "", [](settings& run, int) { run.asked = request::help; }},
+    {"--version", "", {}, "", [](settings& run, int) { run.asked = request::version; }},
+    {"--quiet", "-q", {}, "", [](settings& run, int) { run.quiet = true; }},
+    {"--all-notes", "", {}, "", [](settings& run, int) { run.check.all_notes = true; }},
+    {"--format", "", FORMAT_CHOICES, "", [](settings& run, int value) { run.form = static_cast<output_form>(value); }},
+    {"--color", "", COLOUR_CHOICES, "",
+     [](settings& run, int value) { run.colour = static_cast<colour_choice>(value); }},
+    {"--explain", "", CODE_CHOICES, "code",
+     [](settings& run, int value) {
+         run.asked = request::explain;
+         run.explained = static_cast<std::size_t>(value);
+     }},
 };
 
 // Each name, long or short, belongs to one option.
@@ -185,8 +210,13 @@ bool apply_option(const option& o, bool has_value, std::string_view value, setti
         }
         words += (words.empty() ? "" : &c == &o.choices.back() ? " or " : ", ") + std::string(c.word);
     }
-    problem = std::string(o.name) +
-              (has_value ? " takes " + words + ", not \"" + std::string(value) + "\"" : " needs a value, " + words);
+    std::string named(o.value_name);
+    if (named.empty())
+        problem = std::string(o.name) +
+                  (has_value ? " takes " + words + ", not \"" + std::string(value) + "\"" : " needs a value, " + words);
+    else
+        problem = std::string(o.name) + (has_value ? ": no such " + named + " \"" + std::string(value) + "\""
+                                                   : " needs a " + named);
     return false;
 }
 
@@ -217,6 +247,8 @@ int read_arguments(int argc, char** argv, settings& run)
                 return print_info(help_text());
             if (run.asked == request::version)
                 return print_info("rigcheck (carmod-tools) " CARMOD_VERSION "\n");
+            if (std::string page; run.asked == request::explain && explain_code(CHECK_CODES[run.explained].name, page))
+                return print_info(page);
         } else if (arg.starts_with("-Wno-")) {
             std::string_view code = arg.substr(5);
             if (!silence_code(run.check, code))

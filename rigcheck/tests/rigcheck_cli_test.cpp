@@ -414,6 +414,7 @@ TEST_F(Rigcheck, TakesAnOptionsValueInBothForms)
         {{"--format", "car.txt"}, 2, "", usage("--format takes text or json, not \"car.txt\"")},
         {{"--color", "car.txt"}, 2, "", usage("--color takes auto, always or never, not \"car.txt\"")},
         {{"--format", "--quiet", "car.txt"}, 2, "", usage("--format takes text or json, not \"--quiet\"")},
+        {{"--explain", "--quiet", "car.txt"}, 2, "", usage("--explain: no such code \"--quiet\"")},
         {{"--format=xml", "car.txt"}, 2, "", usage("--format takes text or json, not \"xml\"")},
         {{"--format=", "car.txt"}, 2, "", usage("--format takes text or json, not \"\"")},
         {{"--format=JSON", "car.txt"}, 2, "", usage("--format takes text or json, not \"JSON\"")},
@@ -568,7 +569,7 @@ std::vector<std::string> codes_in(const std::string& text, const std::string& fr
 
 using name_and_levels = std::pair<std::string, std::string>;
 
-TEST_F(Rigcheck, TheManualAndDocsNameEveryCodeAsTheProgramDoes)
+TEST_F(Rigcheck, ExplainsEveryCodeItListsAndNoOther)
 {
     // --help lists the codes from the checker's own table, in columns.
     std::vector<std::string> codes =
@@ -580,19 +581,36 @@ TEST_F(Rigcheck, TheManualAndDocsNameEveryCodeAsTheProgramDoes)
             return line.starts_with("  ") ? name_and_levels(column(2, 16), column(18, 16)) : name_and_levels();
         });
     ASSERT_EQ(codes.size(), 19u);
+    // docs/codes.md, which a test of its own holds to the pages, lists the same.
     const fs::path source = fs::path(EXAMPLES_DIR).parent_path();
     EXPECT_EQ(codes_in(testkit::read_file(source / "docs" / "codes.md"), "| Code | Severity | When |", "\n\n",
                        [](const std::string& line) {
                            return name_and_levels(between(line, "| `", "` |"), between(line, "` | ", " |"));
                        }),
               codes);
-    EXPECT_EQ(codes_in(testkit::read_file(source / "man" / "rigcheck.1.in"), ".SH CODES", "\n.SH ",
-                       [](const std::string& line) {
-                           return line.starts_with(".B ")
-                                      ? name_and_levels(between(line, ".B ", " \\fR("), between(line, "\\fR(", ")\\fP"))
-                                      : name_and_levels();
-                       }),
-              codes);
+    for (const std::string& code : codes) {
+        std::string name = code.substr(0, code.find(' '));
+        auto page = rigcheck({"--explain", name});
+        EXPECT_EQ(page.status, 0) << name;
+        EXPECT_EQ(page.err, "") << name;
+        EXPECT_TRUE(page.out.starts_with(name + " (")) << page.out;
+        for (const char* heading : {"\nWhat it finds\n", "\nWhy it matters\n", "\nSilencing\n"})
+            EXPECT_NE(page.out.find(heading), std::string::npos) << name << heading;
+        EXPECT_EQ(rigcheck({"--explain=" + name}).out, page.out) << name;
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } usage[] = {
+        {{"--explain", "trailing_text"}, "rigcheck: --explain: no such code \"trailing_text\" (see rigcheck --help)\n"},
+        {{"--explain"}, "rigcheck: --explain needs a code (see rigcheck --help)\n"},
+    };
+    for (const auto& u : usage) {
+        auto r = rigcheck(u.args);
+        EXPECT_EQ(r.status, 2) << u.err;
+        EXPECT_EQ(r.out, "") << u.err;
+        EXPECT_EQ(r.err, u.err);
+    }
 }
 
 TEST_F(Rigcheck, AReportThatCannotBeWrittenIsAFailure)
