@@ -13,6 +13,7 @@
 
 #include "car_file.h"
 #include "check_json.h"
+#include "code_pages.h"
 #include "definition_view.h"
 #include "dump.h"
 
@@ -68,6 +69,21 @@ const char* workshop_open_car_file(std::size_t name_size, std::size_t file_size)
         reply = "{\"problem\":";
         append_json_string(reply, "rigdump: \"" + std::string(input_text(0, name_size)) + "\": " + problem);
     }
+    reply += "}";
+    return reply.c_str();
+}
+
+// The page of the code whose name is the first `name_size` bytes of the
+// input, as rigcheck --explain prints it: {"page": the text}, or
+// {"page": null} when no code has that name.
+const char* workshop_explain_code(std::size_t name_size)
+{
+    std::string page;
+    reply = "{\"page\":";
+    if (explain_code(input_text(0, name_size), page))
+        append_json_string(reply, page);
+    else
+        reply += "null";
     reply += "}";
     return reply.c_str();
 }

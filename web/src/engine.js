@@ -38,5 +38,11 @@ export async function loadEngine() {
       const nameSize = put(name, bytes);
       return reply(module._workshop_open_car_file(nameSize, bytes.length));
     },
+    // The page of a rigcheck code, as rigcheck --explain prints it (text),
+    // or null when no code has that name.
+    explainCode(code) {
+      const nameSize = put(code, new Uint8Array(0));
+      return reply(module._workshop_explain_code(nameSize)).page;
+    },
   };
 }
