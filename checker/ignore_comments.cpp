@@ -34,6 +34,19 @@ int code_number(std::string_view name)
     return found == nullptr ? NO_CODE : static_cast<int>(found - CHECK_CODES.data());
 }
 
+// Where the next "rigcheck:" of `text` from `from` on starts; npos when
+// none does. Found by its colon, which a definition text nearly never
+// holds, where a search for its first letter would stop at every r.
+std::size_t find_mark(std::string_view text, std::size_t from)
+{
+    constexpr std::size_t BEFORE_COLON = MARK.size() - 1;
+    for (std::size_t colon = text.find(':', from + BEFORE_COLON); colon != std::string_view::npos;
+         colon = text.find(':', colon + 1))
+        if (text.substr(colon - BEFORE_COLON, MARK.size()) == MARK)
+            return colon - BEFORE_COLON;
+    return std::string_view::npos;
+}
+
 // The comments of `text`, which ends before any 0x1A (rigsmith reads no
 // further), each code they name an entry, in file order.
 std::vector<ignore_entry> read_ignore_comments(std::string_view text)
@@ -42,7 +55,7 @@ std::vector<ignore_entry> read_ignore_comments(std::string_view text)
     std::int32_t line = 1;
     std::size_t counted = 0;    // LFs counted up to here
     std::size_t line_start = 0; // of the line at `counted`
-    for (std::size_t hit = text.find(MARK); hit != std::string_view::npos; hit = text.find(MARK, hit + 1)) {
+    for (std::size_t hit = find_mark(text, 0); hit != std::string_view::npos; hit = find_mark(text, hit + 1)) {
         for (; counted < hit; ++counted)
             if (text[counted] == '\n') {
                 ++line;
@@ -167,7 +180,7 @@ struct ignore_index {
 void apply_ignore_comments(check_report& report, std::string_view bytes)
 {
     std::string_view text = bytes.substr(0, bytes.find('\x1A'));
-    if (text.find(MARK) == std::string_view::npos)
+    if (find_mark(text, 0) == std::string_view::npos)
         return; // nearly every text
     std::vector<ignore_entry> entries = read_ignore_comments(text);
     if (entries.empty())
