@@ -46,7 +46,9 @@ std::string generated_line(std::mt19937& random, bool may_fail)
                                          "1 500",  "1e 3",       "0x10",       ".5",    "1.5d3",      "53",   "0.53",
                                          "225/50 R16", "225/50 r16", "P225/50R16", "225 /50 R16", "225/45 ZR17",
                                          "0/50 R16", "1e39/50 R16", "225/50R16 91V", "225/50 R"};
-    static const char* const TAILS[] = {"", "", "", " ; note", " kg", " redline 7000", "\t", " ", ";x", ",5"};
+    // Ignore comments silence warnings but never an error.
+    static const char* const TAILS[] = {"", "", "", " ; note", " kg", " redline 7000", "\t", " ", ";x", ",5",
+                                        " ; rigcheck: ignore trailing-text", "; rigcheck: ignore unknown-key, no-value, bad-tire"};
     static const char* const ENDS[] = {"\n", "\n", "\n", "\r\n", "\r", ""};
     std::string line;
     if (!may_fail) {
