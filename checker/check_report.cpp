@@ -41,7 +41,7 @@ void check_report::add(text_range at, severity level, code_id code, std::string 
     last_dropped_ = !wants(code, level);
     if (last_dropped_)
         return; // and so are its notes
-    auto serial = static_cast<std::uint32_t>(found_.size());
+    std::uint32_t serial = next_serial_++;
     last_parent_ = found_.size();
     put(at, level, code, std::move(message), false);
     entries_.push_back({at.at.line, at.at.column, serial, serial, key, false});
@@ -67,7 +67,7 @@ void check_report::add_note(text_range at, code_id code, std::string message, in
     if (last_dropped_ || found_.empty())
         return;
     entry parent = entries_[last_parent_];
-    auto serial = static_cast<std::uint32_t>(found_.size());
+    std::uint32_t serial = next_serial_++;
     entries_.push_back({parent.line, parent.column, parent.group, serial, key, true});
     put(at, severity::note, code, std::move(message), true);
 }

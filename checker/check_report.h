@@ -160,6 +160,9 @@ private:
     std::size_t serious_ = 0;
     bool last_dropped_ = false;
     std::size_t last_parent_ = 0; // index of the diagnostic added last by add()
+    // Counted apart from found_, which drop_if shortens: a diagnostic added
+    // after a drop still gets a serial number of its own.
+    std::uint32_t next_serial_ = 0;
 };
 
 // A quote of the user's text in a message: in single quotes, made visible
