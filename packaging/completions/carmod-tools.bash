@@ -34,6 +34,8 @@ _rigcheck()
     case $option in
         --format) values="json text" ;;
         --color) values="auto always never" ;;
+        # Every code has a page, as rigcheck itself lists them.
+        --explain) values=$("${COMP_WORDS[0]}" --help 2>/dev/null | sed -n '/^Codes:/,$ s/^  \([a-z-]*\) .*/\1/p') ;;
     esac
     if [[ -n $values ]]; then
         COMPREPLY=($(compgen -W "$values" -- "$value"))
@@ -44,7 +46,7 @@ _rigcheck()
         codes=$("${COMP_WORDS[0]}" --help 2>/dev/null |
                 sed -n '/^Codes:/,$ { /^  [a-z]/ { /warning\|note/ s/^  \([a-z-]*\).*/-Wno-\1/p } }')
         COMPREPLY=($(compgen -W "-q --quiet --format=json --format=text --color=auto --color=always
-                                 --color=never --all-notes -h --help --version -- $codes" -- "$cur"))
+                                 --color=never --all-notes --explain -h --help --version -- $codes" -- "$cur"))
         [[ $cur == - ]] && COMPREPLY+=(-) # standard input
     else
         _carmod_files "$cur"

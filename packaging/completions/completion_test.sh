@@ -36,6 +36,9 @@ expect "rigcheck --color = a" "always auto"
 expect "rigcheck --color n" "never"
 expect "rigcheck --col" "--color=always --color=auto --color=never"
 expect "rigcheck -h" "-h"
+expect "rigcheck --exp" "--explain"
+expect "rigcheck --explain line" "line-ends" # the value as the next word
+expect "rigcheck --explain = u" "unknown-key unset-key unused-ignore"
 expect "rigcheck -q --color=never c" "car.txt cars coupe.cf"
 expect "rigcheck -Wno-du" "-Wno-duplicate-key"
 expect "rigcheck -Wno-unknown" ""   # an error cannot be silenced
