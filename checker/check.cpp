@@ -119,6 +119,9 @@ void report_indented(check_report& report, int key, std::string_view value, text
     // The line stores 0 whatever a later line stores; a tire size is read
     // only once all lines are applied.
     report.add(at, severity::warning, code_id::indented_key, message.take(), key, tire ? "" : "0");
+    // The key at the line's start, where it was meant to be read.
+    std::size_t indent = static_cast<std::size_t>(at.length) - key_name(key).size();
+    report.add_fix({at.at, indent}, "");
 }
 
 // The checks of a stored line's value, once the line has been applied:

@@ -25,17 +25,23 @@ void append_number(std::string& out, std::int64_t value)
     out.append(digits, end);
 }
 
-// "line", "column", "end_line" and "end_column" of `d`.
-void append_range(std::string& out, const diagnostic& d)
+// The members "line", "column", "end_line" and "end_column" of a range.
+void append_range(std::string& out, std::int32_t line, std::int32_t column, std::int32_t end_line,
+                  std::int32_t end_column)
 {
     out += "\"line\":";
-    append_number(out, d.line);
+    append_number(out, line);
     out += ",\"column\":";
-    append_number(out, d.column);
+    append_number(out, column);
     out += ",\"end_line\":";
-    append_number(out, d.end_line);
+    append_number(out, end_line);
     out += ",\"end_column\":";
-    append_number(out, d.end_column);
+    append_number(out, end_column);
+}
+
+void append_range(std::string& out, const diagnostic& d)
+{
+    append_range(out, d.line, d.column, d.end_line, d.end_column);
 }
 
 } // namespace
@@ -85,6 +91,16 @@ void append_json_members(std::string& out, const diagnostic& d)
         out += "null";
     else
         append_json_string(out, d.stored);
+    out += ",\"fixes\":[";
+    for (std::size_t i = 0; i < d.fixes.size(); ++i) {
+        const text_fix& fix = d.fixes[i];
+        out += i == 0 ? "{\"range\":{" : ",{\"range\":{";
+        append_range(out, fix.line, fix.column, fix.line, fix.end_column);
+        out += "},\"replacement\":";
+        append_json_string(out, fix.replacement);
+        out += '}';
+    }
+    out += ']';
 }
 
 void append_json_related(std::string& out, const std::vector<diagnostic>& found, std::size_t index)

@@ -18,7 +18,9 @@ void append_json_string(std::string& out, std::string_view text);
 // Appends what `d` says as JSON members, without the braces around them,
 // for callers that add members of their own: "line", "column", "end_line",
 // "end_column" (just after the range's last byte), "severity", "code",
-// "message" and "stored" (a string, or null when there is none).
+// "message", "stored" (a string, or null when there is none) and "fixes"
+// (each a "range" of line, column, end_line and end_column, and its
+// "replacement").
 void append_json_members(std::string& out, const diagnostic& d);
 
 // Appends the member "related": the notes that belong to found[index] (they

@@ -9,6 +9,7 @@
 #include "car_layout.h"
 #include "key_lookup.h"
 #include "other_key_names.h"
+#include "white_space.h"
 
 namespace {
 
@@ -253,7 +254,10 @@ void report_unknown_key(check_report& report, std::string_view word, std::string
     auto wide = std::find_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     auto joined_at = static_cast<std::size_t>(wide - word.begin());
     const space_lookalike* joint = space_lookalike_at(word.substr(joined_at));
+    std::vector<std::string_view> nearest;
+    text_range fixed{at, 0}; // what a certain fix replaces by a space; none when empty
     if (joint != nullptr && find_key_index(word.substr(0, joined_at)) >= 0) {
+        fixed = {shifted(at, joined_at), joint->bytes.size()};
         std::string_view key = word.substr(0, joined_at);
         message << ": ";
         only_a_space_separates(message, key, word.substr(joined_at))
@@ -261,17 +265,27 @@ void report_unknown_key(check_report& report, std::string_view word, std::string
     } else if (word.starts_with('#') || word.starts_with("//")) {
         message << ": comments start with ';'";
     } else if (mark != std::string_view::npos && find_key_index(word.substr(0, mark)) >= 0) {
+        // "mass=1500", "mass= 1500": the mark and the white space after it.
+        std::size_t end = mark + 1;
+        while (end < from_word.size() && is_white(from_word[end]))
+            ++end;
+        if (end < from_word.size() && from_word[end] != ';')
+            fixed = {shifted(at, mark), end - mark};
         message << ": separate key and value with a space, as in "
                 << quote(word.substr(0, mark), " ", trimmed(from_word.substr(mark + 1)));
     } else if (std::string_view tire = tire_key_of_field(word); !tire.empty()) {
         message << ": the tire's width, aspect ratio and rim are set together by " << quote(tire) << ", as in "
                 << quote(tire, " ", EXAMPLE_TIRE_SIZE);
-    } else if (std::vector<std::string_view> nearest = nearest_keys(word); !nearest.empty()) {
+    } else if (nearest = nearest_keys(word); !nearest.empty()) {
         message << "; did you mean ";
         append_choices(message, nearest);
         message << '?';
     }
     report.add({at, word.size()}, severity::error, code_id::unknown_key, message.take());
+    if (fixed.length > 0)
+        report.add_fix(fixed, " ");
+    else if (nearest.size() == 1) // one key is nearest: what was meant
+        report.add_fix({at, word.size()}, std::string(nearest.front()));
 }
 
 void report_no_value(check_report& report, std::string_view key, std::string_view after_key, text_position at)
@@ -286,4 +300,6 @@ void report_no_value(check_report& report, std::string_view key, std::string_vie
     // look-alike of a space), or the byte after a key with no value.
     auto between = value.empty() ? 1 : static_cast<std::size_t>(value.data() - after_key.data());
     report.add({at, between}, severity::error, code_id::no_value, message.take());
+    if (!value.empty())
+        report.add_fix({at, between}, " ");
 }

@@ -72,6 +72,13 @@ void check_report::add_note(text_range at, code_id code, std::string message, in
     put(at, severity::note, code, std::move(message), true);
 }
 
+void check_report::add_fix(text_range at, std::string replacement)
+{
+    if (last_dropped_ || found_.empty())
+        return;
+    found_[last_parent_].fixes.push_back({at.at.line, at.at.column, at.at.column + at.length, std::move(replacement)});
+}
+
 bool check_report::has_error() const
 {
     return std::any_of(found_.begin(), found_.end(), [](const diagnostic& d) { return d.level == severity::error; });

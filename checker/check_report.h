@@ -103,6 +103,10 @@ public:
     // one wherever the note itself stands. Dropped with it.
     void add_note(text_range at, code_id code, std::string message, int key = -1);
 
+    // Gives the diagnostic added last a fix: the bytes of `at` replaced by
+    // `replacement`. Nothing when that diagnostic was dropped.
+    void add_fix(text_range at, std::string replacement);
+
     bool has_error() const;
 
     // How many errors and warnings have been kept so far: a check that

@@ -95,6 +95,7 @@ void report_utf8_bom(check_report& report)
     report.add({WHOLE_TEXT, UTF8_BOM.size()}, severity::error, code_id::encoding,
                "the text starts with a UTF-8 byte order mark, which rigsmith reads as part of the first key: "
                "save it as UTF-8 without BOM, or ANSI");
+    report.add_fix({WHOLE_TEXT, UTF8_BOM.size()}, "");
 }
 
 void report_utf16(check_report& report, bool compile_fails)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "car_layout.h"
 #include "decimal.h"
@@ -117,6 +118,10 @@ void report_not_a_number(check_report& report, const reading& read, std::string_
     else if (starts_with_ignoring_case(shown, "inf") || starts_with_ignoring_case(shown, "nan"))
         message << " (it has no words for infinity or not-a-number)";
     add_about(report, {at, token.size()}, severity::warning, code_id::not_a_number, message, read);
+    if ((first == '=' || first == ':') && !rest.empty() && rest.front() != ';')
+        report.add_fix({at, static_cast<std::size_t>(rest.data() - shown.data())}, "");
+    else if (looks_like_digit(first) && digits_with_lookalikes(token))
+        report.add_fix({at, token.size()}, with_digits_for_lookalikes(token));
 }
 
 // Whether the digits before the exponent of a matched number hold more
@@ -167,6 +172,25 @@ void check_integer(check_report& report, const reading& read, std::string_view v
     else
         message << " (a number beyond 32 bits wraps around)";
     add_about(report, {at, read.number.size()}, severity::warning, code_id::integer_value, message, read);
+}
+
+// The pieces one after another.
+std::string joined(std::initializer_list<std::string_view> pieces)
+{
+    std::string whole;
+    for (std::string_view piece : pieces)
+        whole.append(piece);
+    return whole;
+}
+
+// Whether `number`, read as rigsmith reads a value, is inside the key's
+// plausible range; true for a key with no such range.
+bool plausible_reading(const reading& read, const std::string& number)
+{
+    if (!read.key.plausible.given)
+        return true;
+    float value = decimal_to_float(number);
+    return value >= read.key.plausible.low && value <= read.key.plausible.high;
 }
 
 // Whether every group after the number is a comma and three digits.
@@ -311,24 +335,49 @@ void report_glued(check_report& report, const reading& read, std::string_view re
     while (comma_digits + 1 < rest.size() && is_digit(rest[comma_digits + 1]))
         ++comma_digits;
     message_text message;
+    // A certain fix: the bytes from `fix_at` replaced by `fixed`; none when
+    // `fix_length` is 0.
+    text_position fix_at = at;
+    std::size_t fix_length = 0;
+    std::string fixed;
+    // The number and what is glued to it, from the number's start.
+    text_position number_at = {at.line, at.column - static_cast<std::int32_t>(read.number.size())};
     if (c == ',' && comma_digits > 0) {
         message << quote(read.number, token) << ": rigsmith reads the number up to the comma and stores " << read;
         if (digits_only && thousands_groups(token)) {
             message << "; write " << read.number;
+            std::string thousands;
             for (std::size_t i = 1; i < token.size(); i += 4)
-                message << token.substr(i, 3);
-            message << " (without a thousands separator)";
+                thousands += token.substr(i, 3);
+            message << thousands << " (without a thousands separator)";
+            std::string decimals = joined({".", rest.substr(1, 3)});
             if (token.size() == 4)
-                message << ", or " << read.number << '.' << rest.substr(1, 3) << " if the comma is a decimal comma";
+                message << ", or " << read.number << decimals << " if the comma is a decimal comma";
+            // Read both ways, the comma is fixed only where the key's
+            // range leaves one reading.
+            bool as_thousands = plausible_reading(read, joined({read.number, thousands}));
+            bool as_decimals = token.size() == 4 && plausible_reading(read, joined({read.number, decimals}));
+            if (token.size() > 4 || as_thousands != as_decimals) {
+                fix_length = token.size();
+                fixed = as_thousands || token.size() > 4 ? thousands : decimals;
+            }
         } else if (std::size_t point = read.number.find('.');
                    point != std::string_view::npos && read.number.size() - point == 4 && digits_only_after(read.number, point)) {
             // 1.420,5: the point separates thousands, the comma decimals.
-            message << "; write " << read.number.substr(0, point) << read.number.substr(point + 1) << '.'
-                    << rest.substr(1, comma_digits) << " (without the point between thousands, and with a full stop "
+            fixed = joined({read.number.substr(0, point), read.number.substr(point + 1), ".", rest.substr(1, comma_digits)});
+            message << "; write " << fixed << " (without the point between thousands, and with a full stop "
                     << "for the decimal comma)";
+            if (comma_digits + 1 == token.size()) {
+                fix_at = number_at;
+                fix_length = read.number.size() + token.size();
+            }
         } else {
             message << "; write " << read.number << '.' << rest.substr(1, comma_digits)
                     << " (the decimal point is a full stop)";
+            if (digits_only && comma_digits + 1 == token.size()) {
+                fix_length = token.size();
+                fixed = joined({".", rest.substr(1, comma_digits)});
+            }
         }
     } else if (std::size_t power = power_of_ten_length(rest); power > 0 && decimal) {
         message << quote(read.number, rest.substr(0, power)) << " is written as a power of ten, which rigsmith "
@@ -362,13 +411,24 @@ void report_glued(check_report& report, const reading& read, std::string_view re
         char letter = *std::find_if(token.begin(), token.end(), looks_like_digit);
         message << quote(read.number, token) << " has the letter '" << letter << "' where a digit belongs: rigsmith stores "
                 << read << "; write " << read.number << with_digits_for_lookalikes(token);
+        fix_length = token.size();
+        fixed = with_digits_for_lookalikes(token);
     } else if (decimal && (c == 'e' || c == 'E' || c == 'd' || c == 'D') && spaced_exponent(rest)) {
         message << quote(read.number, trimmed_end(rest)) << " has a space inside its exponent: rigsmith stores " << read
                 << "; write the number without spaces";
     } else if (conversion converted; converts(read, unit_after(read, token, token), converted)) {
         message << "the unit " << quote(token) << " is glued to the number, and ";
         say_converted(message, read, token, converted);
+        if (converted.other[0] == '\0' && token.size() == rest.size()) { // a word of one meaning, and only it
+            fix_at = number_at;
+            fix_length = read.number.size() + token.size();
+            fixed = joined({converted.value.data(), " ; ", read.number, token});
+        }
     } else if (is_letter(c) || c == '%' || static_cast<unsigned char>(c) >= 0x80) {
+        if (fit_of(read, unit_after(read, token, token)) == unit_fit::own && token.size() == rest.size()) {
+            fix_length = token.size(); // the key's own unit, into a comment
+            fixed = joined({" ; ", token});
+        }
         message << "the unit " << quote(token) << " is glued to the number: rigsmith stores " << read
                 << " and converts no units; write the number alone (a comment can name the unit: " << read.number
                 << " ; " << shown{token} << ')';
@@ -377,6 +437,8 @@ void report_glued(check_report& report, const reading& read, std::string_view re
                 << "; the rest of the value is ignored";
     }
     add_about(report, {at, token.size()}, severity::warning, code_id::trailing_text, message, read);
+    if (fix_length > 0)
+        report.add_fix({fix_at, fix_length}, std::move(fixed));
 }
 
 // Text after the number and white space: 1 500, a second key, a unit.
@@ -389,6 +451,8 @@ void report_after_space(check_report& report, const reading& read, std::string_v
     bool number_follows = is_digit(c) || ((c == '+' || c == '-' || c == '.') && next.size() > 1 && is_digit(next[1]));
     severity level = severity::warning;
     message_text message;
+    text_range fix{at, 0}; // a certain fix: replaced by `fixed`; none when empty
+    std::string fixed;
     if (gap.find('\r') != std::string_view::npos) {
         message << "a lone CR does not end a line for rigsmith, so " << quote(shown)
                 << " is read as part of this value: save the text with LF or CR LF line ends";
@@ -408,6 +472,12 @@ void report_after_space(check_report& report, const reading& read, std::string_v
                 << quantity_of(unit->key_unit) << ": rigsmith stores " << read << " and converts no units";
     } else if (conversion converted; converts(read, unit, converted)) {
         say_converted(message, read, shown, converted);
+        if (converted.other[0] == '\0' && unit == find_unit_word(shown)) { // one meaning, and nothing more
+            std::size_t length = read.number.size() + gap.size();
+            fix.at = {at.line, at.column - static_cast<std::int32_t>(length)};
+            fix.length = static_cast<std::int32_t>(length + shown.size());
+            fixed = joined({converted.value.data(), " ; ", read.number, gap, shown});
+        }
     } else {
         level = severity::note;
         message << quote(shown)
@@ -416,6 +486,8 @@ void report_after_space(check_report& report, const reading& read, std::string_v
                 << read << " and converts no units";
     }
     add_about(report, {at, shown.size()}, level, code_id::trailing_text, message, read);
+    if (fix.length > 0)
+        report.add_fix(fix, std::move(fixed));
 }
 
 void check_trailing(check_report& report, const reading& read, std::string_view value, std::size_t end,
@@ -452,6 +524,8 @@ bool report_skipped(check_report& report, const number_value& line, const readin
     else
         message << ", finds no number after the space and stores 0";
     add_about(report, {line.skipped_at, line.skipped.size()}, severity::warning, code, message, read);
+    if (std::all_of(line.skipped.begin(), line.skipped.end(), is_white)) // a tab: the space after it separates
+        report.add_fix({line.skipped_at, line.skipped.size()}, "");
     return found_number;
 }
 

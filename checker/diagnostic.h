@@ -26,6 +26,16 @@ constexpr std::string_view severity_name(severity level)
     return "error";
 }
 
+// An edit that makes the text say what it surely meant: the bytes of one
+// line from `column` to just before `end_column` replaced by
+// `replacement`. Given only where the intended text is certain.
+struct text_fix {
+    std::int32_t line;
+    std::int32_t column;
+    std::int32_t end_column;
+    std::string replacement;
+};
+
 struct diagnostic {
     std::int32_t line;     // physical line, from 1: LF ends a line, CR LF is one end, a lone CR ends nothing
     std::int32_t column;   // byte column, from 1
@@ -42,6 +52,7 @@ struct diagnostic {
     std::string_view code; // "unknown-key", ...: one of CHECK_CODES
     std::string message;
     std::string stored;    // the value rigsmith stores for the key concerned, as text; empty when none
+    std::vector<text_fix> fixes; // none where the intended text is a guess
 };
 
 // The codes, each once: what scripts and -Wno- options name.

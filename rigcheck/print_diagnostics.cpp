@@ -25,6 +25,7 @@ struct palette {
     std::string_view location;
     std::array<std::string_view, 3> levels; // by severity: error, warning, note
     std::string_view caret;
+    std::string_view help;
     std::string_view reset;
 
     std::string_view level(severity s) const { return levels[static_cast<std::size_t>(s)]; }
@@ -32,8 +33,8 @@ struct palette {
 
 constexpr palette PLAIN{};
 // Select Graphic Rendition sequences: 1 bold, 31 red, 35 magenta, 36 cyan,
-// 32 green; 0 back to plain.
-constexpr palette COLOURED{"\x1b[1m", {"\x1b[1;31m", "\x1b[1;35m", "\x1b[1;36m"}, "\x1b[1;32m", "\x1b[0m"};
+// 32 green; 0 back to plain. A fix's "help:" is bold, as compilers have it.
+constexpr palette COLOURED{"\x1b[1m", {"\x1b[1;31m", "\x1b[1;35m", "\x1b[1;36m"}, "\x1b[1;32m", "\x1b[1m", "\x1b[0m"};
 
 // The most bytes a palette adds to a diagnostic's header: the location,
 // the severity and the code, each reset after it.
@@ -167,6 +168,33 @@ void append_visible_source(std::string& out, std::string_view line, const diagno
     close_room(out, put_caret(make_room(out, CARET_ROOM + tildes), colours, tildes));
 }
 
+// "help: LINE", the line as `d`'s fixes make it, made visible; nothing for
+// a diagnostic without fixes. The fixes of one diagnostic stand on its
+// line, in order and apart.
+void append_fixed_line(std::string& out, std::string_view line, const diagnostic& d, const palette& colours)
+{
+    if (d.fixes.empty())
+        return;
+    std::string fixed;
+    std::size_t done = 0;
+    for (const text_fix& fix : d.fixes) {
+        auto from = static_cast<std::size_t>(fix.column - 1);
+        auto to = static_cast<std::size_t>(fix.end_column - 1);
+        if (fix.line != d.line || from < done || to > line.size() || to < from)
+            return; // not on the line shown: said in JSON only
+        fixed.append(line.substr(done, from - done));
+        fixed.append(fix.replacement);
+        done = to;
+    }
+    fixed.append(line.substr(done));
+    out += colours.help;
+    out += "help:";
+    out += colours.reset;
+    out += " with the fix, the line reads: ";
+    append_visible(out, fixed, SOURCE_WIDTH);
+    out += '\n';
+}
+
 } // namespace
 
 void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
@@ -219,6 +247,8 @@ void append_text_form(std::string& out, std::string_view file, std::string_view 
         close_room(out, at);
         if (source && !plain_source)
             append_visible_source(out, line, d, colours);
+        if (source)
+            append_fixed_line(out, line, d, colours);
     }
 }
 

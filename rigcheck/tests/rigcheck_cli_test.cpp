@@ -139,9 +139,11 @@ TEST_F(Rigcheck, PrintsEachProblemAsCompilersDo)
               "(without a thousands separator), or 1.500 if the comma is a decimal comma [trailing-text]\n"
               "mass 1,500 ; kg\n"
               "      ^~~~\n"
+              "help: with the fix, the line reads: mass 1500 ; kg\n"
               "car.txt:7:1: error: 'redlin' is not a key; did you mean 'redline'? [unknown-key]\n"
               "redlin\\t7000\n"
-              "^~~~~~\n");
+              "^~~~~~\n"
+              "help: with the fix, the line reads: redline\\t7000\n");
 }
 
 // CAR and more lines, 256 in all: as many as rigsmith takes.
@@ -333,11 +335,12 @@ TEST_F(Rigcheck, ShowsTheSourceLineVisibleAndWithinItsWidth)
     EXPECT_EQ(tab.out, "tab.txt:6:7: warning: '1,5': rigsmith reads the number up to the comma and stores 1; write "
                        "1.5 (the decimal point is a full stop) [trailing-text]\n"
                        "\\tmx\\t 1,5\n"
-                       "        ^~\n");
+                       "        ^~\n"
+                       "help: with the fix, the line reads: \\tmx\\t 1.5\n");
     write("long.txt", CAR + "mx" + std::string(150, ' ') + "1,5 ; " + std::string(60, '-') + "\n");
     auto wide = rigcheck({"long.txt"});
     std::vector<std::string> lines = lines_of(wide.out);
-    ASSERT_EQ(lines.size(), 3u) << wide.out;
+    ASSERT_EQ(lines.size(), 4u) << wide.out;
     EXPECT_EQ(lines[1].size(), 120u);
     EXPECT_TRUE(lines[1].starts_with("...") && lines[1].ends_with("...")) << lines[1];
     EXPECT_EQ(lines[1].substr(lines[2].find('^'), 2), ",5") << lines[1] << "\n" << lines[2];
@@ -389,11 +392,12 @@ TEST_F(Rigcheck, TakesAnOptionsValueInBothForms)
     write("car.txt", CAR + "mx 1,5\n");
     const std::string header = "car.txt:6:5: warning: '1,5': rigsmith reads the number up to the comma and stores 1; "
                                "write 1.5 (the decimal point is a full stop) [trailing-text]\n";
-    const std::string text = header + "mx 1,5\n    ^~\n";
+    const std::string text = header + "mx 1,5\n    ^~\nhelp: with the fix, the line reads: mx 1.5\n";
     const std::string json = "{\"file\":\"car.txt\",\"line\":6,\"column\":5,\"end_line\":6,\"end_column\":7,"
                              "\"severity\":\"warning\",\"code\":\"trailing-text\",\"message\":\"'1,5': rigsmith reads "
                              "the number up to the comma and stores 1; write 1.5 (the decimal point is a full stop)\","
-                             "\"stored\":\"1\",\"related\":[]}\n";
+                             "\"stored\":\"1\",\"fixes\":[{\"range\":{\"line\":6,\"column\":5,\"end_line\":6,"
+                             "\"end_column\":7},\"replacement\":\".5\"}],\"related\":[]}\n";
     const std::string help = rigcheck({"--help"}).out;
     const auto usage = [](const std::string& problem) { return "rigcheck: " + problem + " (see rigcheck --help)\n"; };
     const struct {
@@ -450,7 +454,8 @@ struct colour_case {
                         "^~~~\n"
                         "car.txt:7:1: error: 'redlin' is not a key; did you mean 'redline'? [unknown-key]\n"
                         "redlin\\t7000\n"
-                        "^~~~~~\n";
+                        "^~~~~~\n"
+                        "help: with the fix, the line reads: redline\\t7000\n";
     // Location bold, severity and code in its colour (error red, warning
     // magenta, note cyan), caret and underline green, each reset after it.
     std::string coloured = "\x1b[1mcar.txt:6:1:\x1b[0m \x1b[1;35mwarning:\x1b[0m 'mass' is set again: rigsmith keeps "
@@ -464,7 +469,8 @@ struct colour_case {
                            "\x1b[1mcar.txt:7:1:\x1b[0m \x1b[1;31merror:\x1b[0m 'redlin' is not a key; did you mean "
                            "'redline'? [\x1b[1;31munknown-key\x1b[0m]\n"
                            "redlin\\t7000\n"
-                           "\x1b[1;32m^~~~~~\x1b[0m\n";
+                           "\x1b[1;32m^~~~~~\x1b[0m\n"
+                           "\x1b[1mhelp:\x1b[0m with the fix, the line reads: redline\\t7000\n";
 };
 
 TEST_F(Rigcheck, ColoursTheReportWhenAskedTo)
