@@ -25,6 +25,9 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wineboot -i >/dev/null 2>&1
-ctest --test-dir "$build" --output-on-failure -j2
+# Wine now and then fails to start a program at all: once in CI a test
+# ended after 0.02 s with not a line of output, and passed on every rerun.
+# A second run tells that apart from a real failure, which fails twice.
+ctest --test-dir "$build" --output-on-failure -j2 --repeat until-pass:2
 rm -f "$build"/*.zip
 (cd "$build" && cpack -G ZIP)
