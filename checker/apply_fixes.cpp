@@ -2,6 +2,9 @@
 #include "apply_fixes.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "check.h"
 
 namespace {
 
@@ -13,7 +16,7 @@ struct edit {
 
 } // namespace
 
-std::string apply_fixes(std::string_view bytes, const std::vector<diagnostic>& found)
+std::string apply_fixes(std::string_view bytes, const std::vector<diagnostic>& found, std::size_t* applied)
 {
     // Lines as the checker counts them: an LF ends one.
     std::vector<std::size_t> starts{0};
@@ -35,13 +38,35 @@ std::string apply_fixes(std::string_view bytes, const std::vector<diagnostic>& f
     std::string fixed;
     fixed.reserve(bytes.size() + 64);
     std::size_t done = 0;
+    std::size_t count = 0;
     for (const edit& e : edits) {
         if (e.from < done)
             continue; // overlaps the edit before
         fixed.append(bytes.substr(done, e.from - done));
         fixed.append(*e.replacement);
         done = e.to;
+        ++count;
     }
     fixed.append(bytes.substr(done));
+    if (applied != nullptr)
+        *applied = count;
     return fixed;
+}
+
+fixed_definition fix_definition(std::string_view bytes, const check_options& options)
+{
+    // Each round only removes what a check finds; in practice the first
+    // round leaves nothing to fix, and overlapping fixes take one more.
+    constexpr int MOST_ROUNDS = 4;
+    fixed_definition result{std::string(bytes), check_definition(bytes, options), 0};
+    for (int round = 0; round < MOST_ROUNDS; ++round) {
+        std::size_t applied = 0;
+        std::string next = apply_fixes(result.bytes, result.found, &applied);
+        if (next == result.bytes)
+            break;
+        result.found = check_definition(next, options);
+        result.bytes = std::move(next);
+        result.applied += applied;
+    }
+    return result;
 }
