@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -90,6 +91,77 @@ bool remove_same_file(const char* path, const file_status& identity)
     return same && _unlink(path) == 0;
 }
 
+namespace {
+
+// errno for what GetLastError says of a failed file call.
+int errno_of_last_error()
+{
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    default:
+        return EIO;
+    }
+}
+
+// The path of the file itself where `path` is a link to it; `path` else.
+std::string file_behind(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return path;
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return path;
+    char target[4 * MAX_PATH];
+    DWORD length = GetFinalPathNameByHandleA(handle, target, sizeof target, FILE_NAME_NORMALIZED);
+    CloseHandle(handle);
+    return length > 0 && length < sizeof target ? std::string(target, length) : std::string(path);
+}
+
+} // namespace
+
+replace_outcome replace_file(const char* path, const void* bytes, std::size_t length)
+{
+    const std::string target = file_behind(path);
+    DWORD attributes = GetFileAttributesA(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        errno = attributes == INVALID_FILE_ATTRIBUTES       ? errno_of_last_error()
+                : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EINVAL
+                                                                : EACCES;
+        return replace_outcome::unchanged;
+    }
+    const std::string temp = target + ".rigcheck-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+    int fd = _open(temp.c_str(), _O_BINARY | _O_WRONLY | _O_CREAT | _O_EXCL | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+        return replace_outcome::unchanged;
+    bool ok = write_all(fd, bytes, length) && _commit(fd) == 0;
+    ok = _close(fd) == 0 && ok;
+    // ReplaceFile keeps the old file's attributes and access rights on the
+    // new one, and writes the change through.
+    if (ok && ReplaceFileA(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ==
+                  0) {
+        errno = errno_of_last_error();
+        ok = false;
+    }
+    if (!ok) {
+        int error = failure_errno();
+        _unlink(temp.c_str());
+        errno = error;
+    }
+    return ok ? replace_outcome::replaced : replace_outcome::unchanged;
+}
+
 bool set_file_length(int fd, std::int64_t length)
 {
     errno_t error = _chsize_s(fd, length);
@@ -159,6 +231,7 @@ void wait_for_key()
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,6 +315,36 @@ bool remove_same_file(const char* path, const file_status& identity)
     now.device = info.st_dev;
     now.index = info.st_ino;
     return same_file(now, identity) && ::unlink(target) == 0;
+}
+
+replace_outcome replace_file(const char* path, const void* bytes, std::size_t length)
+{
+    char target[PATH_MAX];
+    struct stat info;
+    if (::realpath(path, target) == nullptr || ::stat(target, &info) != 0)
+        return replace_outcome::unchanged;
+    if (!S_ISREG(info.st_mode) || ::access(target, W_OK) != 0) {
+        errno = S_ISREG(info.st_mode) ? errno : EINVAL;
+        return replace_outcome::unchanged;
+    }
+    std::string temp = std::string(target) + ".rigcheck-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return replace_outcome::unchanged;
+    // The owner first, as giving a file away clears its set-id bits; only
+    // a privileged process may, and any other keeps the file as its own,
+    // as an editor saving it would.
+    [[maybe_unused]] int owned = ::fchown(fd, info.st_uid, info.st_gid);
+    bool ok = ::fchmod(fd, info.st_mode & 07777) == 0 && write_all(fd, bytes, length) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target) == 0;
+    if (!ok) {
+        int error = failure_errno();
+        ::unlink(temp.c_str());
+        errno = error;
+        return replace_outcome::unchanged;
+    }
+    return sync_parent_folder(target) ? replace_outcome::replaced : replace_outcome::not_durable;
 }
 
 bool set_file_length(int fd, std::int64_t length) { return ::ftruncate(fd, static_cast<off_t>(length)) == 0; }

@@ -79,6 +79,24 @@ bool write_all(int fd, const void* buffer, std::size_t length);
 // Windows. False when it was not removed.
 bool remove_same_file(const char* path, const file_status& identity);
 
+// How replace_file ended.
+enum class replace_outcome {
+    replaced,   // the file holds the new bytes, on the disk
+    unchanged,  // it holds the old bytes; errno says why
+    not_durable // it holds the new bytes, but the rename may not survive a power loss; errno says why
+};
+
+// Gives the regular file at `path` the contents `bytes` in one step, so
+// that it holds the old bytes or the new, never a mix, whatever fails or
+// stops: writes them to a new file beside it, flushes that, and renames it
+// over the old one, then makes the rename durable. The file keeps its
+// permissions (its owner too, where the process may give it), and a link
+// stays a link: where `path` is one, the file it points at is replaced.
+// A file the process may not write is refused (EACCES), as a write in
+// place would be; so is anything but a regular file (EINVAL). Whatever
+// fails, the new file beside it is gone.
+replace_outcome replace_file(const char* path, const void* bytes, std::size_t length);
+
 // Makes the file `length` bytes long, cutting it or adding zero bytes.
 bool set_file_length(int fd, std::int64_t length);
 
