@@ -2,6 +2,8 @@
 // every problem at once, each at its line and column.
 //
 //   rigcheck [options] FILE...
+//   rigcheck --fix [options] FILE...
+//   rigcheck --diff [options] FILE...
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -12,11 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "apply_fixes.h"
 #include "check.h"
 #include "code_pages.h"
 #include "file_handle.h"
 #include "platform.h"
 #include "print_diagnostics.h"
+#include "print_diff.h"
 
 namespace {
 
@@ -34,6 +38,10 @@ constexpr std::size_t MAX_TEXT_BYTES = std::size_t{16} << 20;
 
 enum class output_form { text, json };
 
+// What a run does with the fixes the check offers: shows them only, writes
+// them into the files (--fix), or prints them as a diff (--diff).
+enum class mending { none, fix, diff };
+
 // When the report is coloured: `automatic` on a terminal that shows colour,
 // unless NO_COLOR says otherwise.
 enum class colour_choice { automatic, always, never };
@@ -47,6 +55,7 @@ struct settings {
     request asked = request::check;
     output_form form = output_form::text;
     colour_choice colour = colour_choice::automatic;
+    mending mend = mending::none;
     std::size_t explained = 0; // the code whose page --explain asks for, an index into CHECK_CODES
     bool quiet = false;
     std::vector<const char*> files;
@@ -68,6 +77,11 @@ std::string help_text()
         "  --color=WHEN        colour the form above: auto (the default: on a terminal, unless the\n"
         "                      environment sets NO_COLOR), always or never; JSON is never coloured\n"
         "  --all-notes         also a note for every key left at its default\n"
+        "  --fix               apply every fix to the files (each replaced whole, never left half\n"
+        "                      written; a file with nothing to fix is not touched), then report\n"
+        "                      what is left\n"
+        "  --diff              print the fixes as a unified diff instead; writes nothing, reports\n"
+        "                      nothing else\n"
         "  -Wno-CODE           silence the warnings and notes of CODE\n"
         "  --explain=CODE      what CODE finds, why it matters, a wrong and a right example, and how\n"
         "                      to silence it\n"
@@ -78,7 +92,8 @@ std::string help_text()
         "An option's value may also follow as the next argument: --format json.\n"
         "\n"
         "Exit status: 0 when no file has an error or a warning, 1 when one has, 2 for a usage error,\n"
-        "a file that cannot be read or output that cannot be written. An error is what makes rigsmith fail.\n"
+        "a file that cannot be read or written or output that cannot be written. An error is what makes\n"
+        "rigsmith fail. With --diff: 0 when no file would change, 1 when one would, 2 as above.\n"
         "\n"
         "Codes:\n";
     for (const check_code& code : CHECK_CODES) {
@@ -155,6 +170,12 @@ constexpr option OPTIONS[] = {
     {"--version", "", {}, "", [](settings& run, int) { run.asked = request::version; }},
     {"--quiet", "-q", {}, "", [](settings& run, int) { run.quiet = true; }},
     {"--all-notes", "", {}, "", [](settings& run, int) { run.check.all_notes = true; }},
+    {"--fix", "", {}, "", [](settings& run, int) 
+     {
+         if (run.mend != mending::diff) // --diff writes nothing, whatever else is asked
+             run.mend = mending::fix;
+     }},
+    {"--diff", "", {}, "", [](settings& run, int) { run.mend = mending::diff; }},
     {"--format", "", FORMAT_CHOICES, "", [](settings& run, int value) { run.form = static_cast<output_form>(value); }},
     {"--color", "", COLOUR_CHOICES, "",
      [](settings& run, int value) { run.colour = static_cast<colour_choice>(value); }},
@@ -261,6 +282,9 @@ int read_arguments(int argc, char** argv, settings& run)
     }
     if (run.files.empty())
         return usage_error("no file to check");
+    for (const char* path : run.files)
+        if (run.mend == mending::fix && std::strcmp(path, "-") == 0)
+            return usage_error("--fix cannot write standard input back (--diff shows its fixes)");
     return -1;
 }
 
@@ -312,6 +336,37 @@ bool read_file(const char* path, std::string& bytes)
     return true;
 }
 
+// What --fix leaves of a file: what a check of the file as it now is
+// finds. The fixes are written when there are any; a file that cannot take
+// them stays as it was, is reported as it is, and `failed` is set after one
+// line on standard error. `applied` is the number of fixes that went in.
+std::vector<diagnostic> fix_file(const char* path, std::string& bytes, const check_options& options,
+                                 std::size_t& applied, bool& failed)
+{
+    fixed_definition fixed = fix_definition(bytes, options);
+    applied = 0;
+    failed = false;
+    if (fixed.bytes == bytes)
+        return std::move(fixed.found);
+    errno = 0;
+    replace_outcome outcome = replace_file(path, fixed.bytes.data(), fixed.bytes.size());
+    if (outcome == replace_outcome::unchanged) {
+        int reason = failure_errno();
+        std::fprintf(stderr, "rigcheck: cannot write the fixes to \"%s\": %s\n", path,
+                     reason == EINVAL ? "not a regular file" : std::strerror(reason));
+        failed = true;
+        return check_definition(bytes, options);
+    }
+    if (outcome == replace_outcome::not_durable) {
+        std::fprintf(stderr, "rigcheck: the fixes are in \"%s\", but a power loss could still undo them: %s\n", path,
+                     std::strerror(failure_errno()));
+        failed = true;
+    }
+    applied = fixed.applied;
+    bytes = std::move(fixed.bytes);
+    return std::move(fixed.found);
+}
+
 // The whole run: reads the arguments, checks every file, returns the exit
 // status.
 int check_files(int argc, char** argv)
@@ -320,6 +375,10 @@ int check_files(int argc, char** argv)
     if (int early = read_arguments(argc, argv, run); early >= 0)
         return early;
     const text_options look{run.quiet, colour_report(run)};
+    // A diff holds the files' own line ends, which a console in text mode
+    // would change.
+    if (run.mend == mending::diff)
+        binary_mode(stdout);
     int status = CLEAN;
     bool written = true;
     for (const char* path : run.files) {
@@ -328,15 +387,33 @@ int check_files(int argc, char** argv)
             status = TROUBLE;
             continue;
         }
-        std::vector<diagnostic> found = check_definition(bytes, run.check);
-        if (has_error_or_warning(found) && status == CLEAN)
-            status = PROBLEMS;
         std::string name = std::strcmp(path, "-") == 0 ? STDIN_NAME : path;
         std::string out;
-        if (run.form == output_form::json)
+        if (run.mend == mending::diff) {
+            // The diff alone: what the file would become, and whether it
+            // would change at all.
+            append_unified_diff(out, name, bytes, fix_definition(bytes, run.check).bytes, look.colour);
+            if (!out.empty() && status == CLEAN)
+                status = PROBLEMS;
+            errno = 0;
+            written = written && std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+            continue;
+        }
+        std::size_t applied = 0;
+        bool failed = false;
+        std::vector<diagnostic> found = run.mend == mending::fix ? fix_file(path, bytes, run.check, applied, failed)
+                                                                 : check_definition(bytes, run.check);
+        if (failed)
+            status = TROUBLE;
+        if (has_error_or_warning(found) && status == CLEAN)
+            status = PROBLEMS;
+        if (run.form == output_form::json) {
             append_json_form(out, name, found);
-        else
+        } else {
             append_text_form(out, name, bytes, found, look);
+            if (applied > 0)
+                out += name + ": applied " + std::to_string(applied) + (applied == 1 ? " fix\n" : " fixes\n");
+        }
         errno = 0;
         written = written && std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     }

@@ -28,7 +28,7 @@ expect()
     fi
 }
 
-expect "rigcheck --f" "--format=json --format=text"
+expect "rigcheck --f" "--fix --format=json --format=text"
 expect "rigcheck --format = " "json text"
 expect "rigcheck --format = j" "json"
 expect "rigcheck --format " "json text" # the value as the next word
