@@ -112,12 +112,16 @@ int errno_of_last_error()
     }
 }
 
-// The path of the file itself where `path` is a link to it; `path` else.
+// The full path of the file itself where `path` is a link to it; the
+// full path of `path` else (ReplaceFile can fail on a relative one).
 std::string file_behind(const char* path)
 {
     DWORD attributes = GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-        return path;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        char full[4 * MAX_PATH];
+        DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
+        return length > 0 && length < sizeof full ? std::string(full, length) : std::string(path);
+    }
     HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
