@@ -11,6 +11,7 @@
 #     shape each with a mistake (a misspelled key, a glued unit, a comma),
 #     checked against rigsmith compiling the valid benchmark definition:
 #     what checking costs at its worst beside what compiling costs at all.
+# For each, rigcheck --fix on a copy of the text, against the plain check.
 #
 #   bench/rigcheck_vs_rigsmith.sh [build-dir] [rounds] [seed]
 set -euo pipefail
@@ -45,7 +46,13 @@ for input in example random mistaken; do
         for args in "" "-q" "--format=json" "-Wno-duplicate-key"; do
             checked=$(instructions "$rigcheck" $args "$text")
             printf '  %-27s %s instructions, %s x rigsmith\n' "rigcheck $args" "$checked" "$(ratio "$checked" "$compiled")"
+            [ -z "$args" ] && plain=$checked
         done
+        # --fix on a copy, measured against the plain check of the text:
+        # it checks again what it wrote, and replaces the file.
+        cp "$text" "$work/fixed.txt"
+        fixed=$(instructions "$rigcheck" --fix "$work/fixed.txt")
+        printf '  %-27s %s instructions, %s x rigcheck\n' "rigcheck --fix" "$fixed" "$(ratio "$fixed" "$plain")"
     fi
     # The runner allows rigcheck's status 1 to both: rigsmith must be seen
     # to compile the text first, or a failing compile would be timed.

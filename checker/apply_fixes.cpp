@@ -60,6 +60,8 @@ fixed_definition fix_definition(std::string_view bytes, const check_options& opt
     constexpr int MOST_ROUNDS = 4;
     fixed_definition result{std::string(bytes), check_definition(bytes, options), 0};
     for (int round = 0; round < MOST_ROUNDS; ++round) {
+        if (std::none_of(result.found.begin(), result.found.end(), [](const diagnostic& d) { return !d.fixes.empty(); }))
+            break;
         std::size_t applied = 0;
         std::string next = apply_fixes(result.bytes, result.found, &applied);
         if (next == result.bytes)
