@@ -16,6 +16,7 @@ constexpr int NO_CODE = -1;
 // One code named in a comment.
 struct ignore_entry {
     text_position at;      // where the name stands (or the keyword, for a comment that names none)
+    std::size_t length;    // of the name, or of the keyword
     std::string_view name; // as written; empty when the comment names no code
     int code;              // index in CHECK_CODES, NO_CODE when no code has that name
     bool whole_file;       // from an ignore-file comment
@@ -100,14 +101,14 @@ std::vector<ignore_entry> read_ignore_comments(std::string_view text)
             std::string_view name = word();
             if (name.empty())
                 break;
-            entries.push_back({position(name_at), name, code_number(name), whole_file, own_line});
+            entries.push_back({position(name_at), name.size(), name, code_number(name), whole_file, own_line});
             skip_blanks();
             if (at == line_end || text[at] != ',')
                 break;
             ++at;
         }
         if (entries.size() == named)
-            entries.push_back({position(keyword_at), {}, NO_CODE, whole_file, own_line});
+            entries.push_back({position(keyword_at), keyword.size(), {}, NO_CODE, whole_file, own_line});
         hit = line_end;
         if (hit == text.size())
             break;
@@ -208,6 +209,6 @@ void apply_ignore_comments(check_report& report, std::string_view bytes)
             silencer->used = true;
             continue;
         }
-        report.add(entry.at, severity::note, code_id::unused_ignore, unused_message(entry));
+        report.add(text_range(entry.at, entry.length), severity::note, code_id::unused_ignore, unused_message(entry));
     }
 }

@@ -548,6 +548,8 @@ TEST(CheckDefinition, ReportsTheRangeItIsAbout)
         {"ftire 225x50 R16\nrtire 245/40 R17\nmass 1500\nnum_gears 1\ng1 3.5\n", "bad-tire", "x50 R16"},
         {"ftire 225/50 R99\nrtire 245/40 R17\nmass 1500\nnum_gears 1\ng1 3.5\n", "implausible", "99"},
         {"\xEF\xBB\xBF" + CAR, "encoding", "\xEF\xBB\xBF"},
+        {CAR + "mass 1500 ; rigcheck: ignore implausible\n", "unused-ignore", "implausible"},
+        {CAR + "mass 1500 ; rigcheck: ignore\n", "unused-ignore", "ignore"},
         {"rtire 245/40 R17\nmass 1500\nnum_gears 1\ng1 3.5\n", "missing-tire", ""},
     };
     for (const auto& c : cases) {
