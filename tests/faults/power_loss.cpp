@@ -156,7 +156,7 @@ public:
                 positions_[descriptor_of(call.args.at(0))] = call.number();
         } else if (n == "ftruncate") {
             if (int file = file_of(call.args.at(0)); file >= 0 && !call.failed())
-                changed(call, {change::kind::set_length, "", file, std::stoll(call.args.at(1)), ""});
+                changed(call, {change::kind::set_length, "", "", file, std::stoll(call.args.at(1)), ""});
         } else if (n == "write" || n == "pwrite64") {
             wrote(call);
         } else if (n == "copy_file_range") {
@@ -165,6 +165,8 @@ public:
             flushed(call);
         } else if (n == "unlink" || n == "unlinkat") {
             removed(call);
+        } else if (n == "rename") {
+            renamed(call);
         } else if (!call.failed() && n != "fcntl" && mentions_folder(call)) {
             run_.unmodelled.push_back(call.line);
         }
@@ -234,10 +236,10 @@ private:
                 throw std::runtime_error("opened a file the replay does not know: " + call.line);
             entries_[name] = static_cast<int>(files_.size());
             files_.emplace_back();
-            changed(call, {change::kind::create, name, entries_[name], 0, ""});
+            changed(call, {change::kind::create, name, "", entries_[name], 0, ""});
         }
         if (flags.find("O_TRUNC") != std::string::npos)
-            changed(call, {change::kind::set_length, "", entries_[name], 0, ""});
+            changed(call, {change::kind::set_length, "", "", entries_[name], 0, ""});
     }
 
     void wrote(const listed_call& call)
@@ -252,7 +254,7 @@ private:
             positions_[fd] += static_cast<std::int64_t>(done);
         if (file < 0)
             return;
-        changed(call, {change::kind::write, "", file, at, quoted_bytes(call.args.at(1)).substr(0, done)});
+        changed(call, {change::kind::write, "", "", file, at, quoted_bytes(call.args.at(1)).substr(0, done)});
     }
 
     void copied(const listed_call& call)
@@ -265,7 +267,7 @@ private:
             throw std::runtime_error("a copy the replay cannot follow: " + call.line);
         const auto done = static_cast<std::size_t>(call.number());
         std::string bytes = files_[from].substr(static_cast<std::size_t>(offset_of(call.args.at(1))), done);
-        changed(call, {change::kind::write, "", to, offset_of(call.args.at(3)), std::move(bytes)});
+        changed(call, {change::kind::write, "", "", to, offset_of(call.args.at(3)), std::move(bytes)});
     }
 
     void flushed(const listed_call& call)
@@ -295,7 +297,24 @@ private:
         const std::string name = name_in_folder(path);
         if (name.empty() || entries_.erase(name) == 0)
             return;
-        changed(call, {change::kind::remove, name, -1, 0, ""});
+        changed(call, {change::kind::remove, name, "", -1, 0, ""});
+    }
+
+    // rename with two absolute paths, as a program that replaces a file
+    // beside itself makes it.
+    void renamed(const listed_call& call)
+    {
+        if (call.failed())
+            return;
+        const std::string from = name_in_folder(quoted_bytes(call.args.at(0)));
+        const std::string to = name_in_folder(quoted_bytes(call.args.at(1)));
+        auto entry = entries_.find(from);
+        if (from.empty() || to.empty() || entry == entries_.end())
+            throw std::runtime_error("a rename the replay cannot follow: " + call.line);
+        const int file = entry->second;
+        entries_.erase(entry);
+        entries_[to] = file;
+        changed(call, {change::kind::rename, to, from, file, 0, ""});
     }
 };
 
@@ -311,10 +330,19 @@ void apply(std::map<std::string, int>& entries, const change& c, char choice)
 {
     if (choice == 'd')
         return;
-    if (c.what == change::kind::create)
+    if (c.what == change::kind::rename) {
+        // What the name held before is gone with it; the file under the old
+        // name moves, if the creation of that name was kept at all.
+        auto moved = entries.find(c.old_name);
+        if (moved != entries.end() && moved->second == c.file) {
+            entries.erase(moved);
+            entries[c.name] = c.file;
+        }
+    } else if (c.what == change::kind::create) {
         entries[c.name] = c.file;
-    else
+    } else {
         entries.erase(c.name);
+    }
 }
 
 // A change to a file's bytes: kept ('k'), or for a write, its length kept
@@ -392,7 +420,8 @@ bool for_each_state(const recording& run, std::size_t limit, const std::function
                 char choice = letters[rest % letters.size()];
                 rest /= letters.size();
                 state.choices.push_back(choice);
-                if (c->what == change::kind::create || c->what == change::kind::remove) {
+                if (c->what == change::kind::create || c->what == change::kind::remove ||
+                    c->what == change::kind::rename) {
                     apply(entries, *c, choice);
                 } else if (choice != 'd') {
                     auto [own, first] = changed.try_emplace(c->file);
@@ -422,7 +451,8 @@ bool for_each_state(const recording& run, std::size_t limit, const std::function
         const bool folder = s.what == step::kind::flush_folder;
         std::vector<const change*> still;
         for (const change* c : pending) {
-            bool entry = c->what == change::kind::create || c->what == change::kind::remove;
+            bool entry = c->what == change::kind::create || c->what == change::kind::remove ||
+                         c->what == change::kind::rename;
             if (entry == folder && (folder || c->file == s.file)) {
                 if (entry) {
                     apply(flushed.entries, *c, 'k');

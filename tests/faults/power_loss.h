@@ -2,8 +2,8 @@
 // system calls are recorded under strace (with the bytes of every write),
 // and from them every state is built that a power loss could leave on the
 // disk at each point of the run. What was flushed is kept; each later
-// write, length change and new or removed folder entry is kept or dropped
-// on its own, and a write may also keep the length it gave the file with
+// write, length change and new, removed or renamed folder entry is kept or
+// dropped on its own (a rename whole, as file systems make it), and a write may also keep the length it gave the file with
 // its bytes lost (read back as zeros). The tests put each state on the
 // disk and check their programs' promises on it.
 #pragma once
@@ -26,10 +26,11 @@ using folder_state = std::map<std::string, std::string>;
 
 // One change of the folder's files that a power loss can keep or drop.
 struct change {
-    enum class kind { create, remove, set_length, write };
+    enum class kind { create, remove, rename, set_length, write };
     kind what = kind::write;
-    std::string name;        // create, remove: the entry
-    int file = -1;           // set_length, write: the file, by its number in the run
+    std::string name;        // create, remove: the entry; rename: its new name
+    std::string old_name;    // rename: the name it had
+    int file = -1;           // rename, set_length, write: the file, by its number in the run
     std::int64_t offset = 0; // write: where; set_length: the new length
     std::string bytes;       // write
 };

@@ -5,7 +5,8 @@
 // next run, on any state, never destroys the last copy. rigsmith: a
 // definition text never changes, and a car file stays as it was until the
 // run starts writing the new one (it is not flushed after that, so a power
-// loss then may leave it empty or written in part).
+// loss then may leave it empty or written in part). rigcheck --fix: the
+// text is always as it was or wholly fixed, and fixed once reported so.
 #include <set>
 
 #include <iostream>
@@ -201,6 +202,38 @@ TEST(PowerLoss, RigsmithNeverChangesAText)
         }
         print_states(std::string("rigsmith, ") + scenario.name, counts, 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// rigcheck --fix: the text is at every moment either as it was or wholly
+// fixed, never missing, cut short or zeros; and once the run has said it
+// fixed the file, the fixed text is what the disk holds.
+TEST(PowerLoss, RigcheckFixNeverLosesTheText)
+{
+    const std::string broken = "ftire 225/50 R16\nrtire 245/40 R17\nmass 1500\nnum_gears 1\ng1 3.5\nredline = 7000\r\n";
+    const std::string fixed = "ftire 225/50 R16\nrtire 245/40 R17\nmass 1500\nnum_gears 1\ng1 3.5\nredline 7000\r\n";
+    testkit::temp_dir recorded(faults::work_parent());
+    testkit::write_file(recorded / "car.txt", broken);
+    const auto run = power_loss::record(
+        {testkit::program("RIGCHECK", RIGCHECK_PROGRAM), {"--fix", "car.txt"}, recorded.path(), {}, {}});
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(run.unmodelled, std::vector<std::string>{});
+    faults::tally counts;
+    power_loss::for_each_state(run, MAX_STATES_AT_A_POINT, [&](const power_loss::crash_state& state) {
+        std::vector<std::string> problems;
+        const std::string* text = state.file("car.txt");
+        if (text == nullptr)
+            problems.push_back("the text is gone");
+        else if (*text != broken && *text != fixed)
+            problems.push_back("the text is neither as it was nor fixed");
+        else if (state.steps_done == run.steps.size() && *text != fixed)
+            problems.push_back("reported fixed, and the disk holds the old text");
+        counts.record("rigcheck --fix, " + describe(run, state), problems);
+    });
+    print_states("rigcheck --fix", counts, 0);
 }
 
 } // namespace
