@@ -79,6 +79,18 @@ void give_back(const fs::path& folder)
             fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
 }
 
+// Runs `program` as the user in `dir` once `restrict` has taken rights
+// away there, then gives every right back so that the test can look.
+testkit::run_result run_restricted(unprivileged& user, const fs::path& program, const std::vector<std::string>& args,
+                                   const fs::path& dir, void (*restrict)(const fs::path&))
+{
+    user.hand_over(dir);
+    restrict(dir);
+    auto r = user.run(program, args, dir);
+    give_back(dir);
+    return r;
+}
+
 void make_fifo(const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0) << path; }
 
 TEST(OddFiles, RespatchNeverWaitsAndNeverWritesWhereItMayNot)
@@ -123,10 +135,7 @@ TEST(OddFiles, RespatchNeverWaitsAndNeverWritesWhereItMayNot)
         make_unpatched(dir.path());
         c.prepare(dir.path());
         const auto before = files_below(dir.path());
-        user->hand_over(dir.path());
-        c.restrict(dir.path());
-        auto r = user->run(respatch(), {}, dir.path());
-        give_back(dir.path());
+        auto r = run_restricted(*user, respatch(), {}, dir.path(), c.restrict);
         EXPECT_FALSE(r.crashed) << c.name << " (a FIFO waited on is killed after " << TIME_LIMIT_SECONDS << " s)";
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.out, c.out) << c.name;
@@ -169,14 +178,40 @@ TEST(OddFiles, RigsmithNeverWaitsAndNeverWritesWhereItMayNot)
         testkit::write_file(dir / "car.txt", "ftire 225/50 R16\nrtire 245/40 R17\n");
         c.prepare(dir.path());
         const auto before = files_below(dir.path());
-        user->hand_over(dir.path());
-        c.restrict(dir.path());
-        auto r = user->run(rigsmith, {"car.txt", "car.cf"}, dir.path());
-        give_back(dir.path());
+        auto r = run_restricted(*user, rigsmith, {"car.txt", "car.cf"}, dir.path(), c.restrict);
         EXPECT_FALSE(r.crashed) << c.name;
         EXPECT_EQ(r.status, 255) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_TRUE(files_below(dir.path()) == before) << c.name;
+    }
+}
+
+TEST(OddFiles, RigcheckFixNeverWritesWhereItMayNot)
+{
+    auto user = unprivileged::here();
+    if (!user)
+        GTEST_SKIP() << "running as root without " << SETPRIV << ": cannot test as a user who is not root";
+    const fs::path rigcheck = testkit::program("RIGCHECK", RIGCHECK_PROGRAM);
+    const struct {
+        const char* name;
+        void (*restrict)(const fs::path& dir);
+    } cases[] = {
+        {"read-only text", [](const fs::path& d) { fs::permissions(d / "car.txt", fs::perms::owner_read); }},
+        // The text itself could be written, but not safely: a new file
+        // cannot be made beside it.
+        {"read-only folder",
+         [](const fs::path& d) { fs::permissions(d, fs::perms::owner_write, fs::perm_options::remove); }},
+    };
+    for (const auto& c : cases) {
+        testkit::temp_dir dir;
+        testkit::write_file(dir / "car.txt", "ftire 225/50 R16\nrtire 245/40 R17\nmass = 1500\nnum_gears 1\ng1 3.5\n");
+        const auto before = files_below(dir.path());
+        auto r = run_restricted(*user, rigcheck, {"-q", "--fix", "car.txt"}, dir.path(), c.restrict);
+        EXPECT_FALSE(r.crashed) << c.name;
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "rigcheck: cannot write the fixes to \"car.txt\": Permission denied\n") << c.name;
+        EXPECT_NE(r.out.find("[not-a-number]"), std::string::npos) << c.name << ": the text is reported as it is";
         EXPECT_TRUE(files_below(dir.path()) == before) << c.name;
     }
 }
