@@ -145,4 +145,7 @@ void print_markdown()
 
 } // namespace
 
-int main(int argc, char** argv) { return doc_program_main(argc, argv, "code_docs", print_man, print_markdown); }
+int main(int argc, char** argv)
+{
+    return doc_program_main(argc, argv, "code_docs", {{"man", print_man}, {"markdown", print_markdown}});
+}

@@ -140,4 +140,7 @@ void print_markdown()
 
 } // namespace
 
-int main(int argc, char** argv) { return doc_program_main(argc, argv, "key_docs", print_man, print_markdown); }
+int main(int argc, char** argv)
+{
+    return doc_program_main(argc, argv, "key_docs", {{"man", print_man}, {"markdown", print_markdown}});
+}
