@@ -4,6 +4,7 @@
 //
 //   key_docs man        the entries of rigsmith(1)'s KEYS section
 //   key_docs markdown   the table of keys in docs/keys.md
+//   key_docs grammar    the key names of the VS Code extension's grammar
 //
 // Keys come in record order under their group headings, as rigdump prints
 // them; a tire size comes where its three tire words lie.
@@ -138,9 +139,28 @@ void print_markdown()
                  });
 }
 
+// The line of editors/vscode/syntaxes/car-definition.tmLanguage.json that
+// knows the keys: the "match" of its key-name rule, which the grammar runs
+// on the first word of a line. Any case, as rigsmith matches keys, and the
+// whole word: no space or line start before it is what stops "xmass"
+// matching from its second letter, and the word ends where the match must.
+void print_grammar()
+{
+    print("      \"match\": \"(?i)(?<![^ \\\\t])(?:");
+    bool first = true;
+    for_each_key([](std::string_view) {},
+                 [&](const key_doc& doc) {
+                     print(first ? "" : "|");
+                     print(doc.name);
+                     first = false;
+                 });
+    print(")$\",\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return doc_program_main(argc, argv, "key_docs", {{"man", print_man}, {"markdown", print_markdown}});
+    return doc_program_main(argc, argv, "key_docs",
+                            {{"man", print_man}, {"markdown", print_markdown}, {"grammar", print_grammar}});
 }
