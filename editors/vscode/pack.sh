@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Packs the VS Code extension, with the rigcheck programs it starts when
+# none is set or on the PATH, and checks what the package holds:
+#
+#   editors/vscode/pack.sh LINUX-BUILD [WINDOWS-BUILD] [OUT-DIR]
+#
+# LINUX-BUILD holds rigcheck/rigcheck (linked statically, as the project
+# builds it, so that it runs on any Linux); WINDOWS-BUILD, when given,
+# rigcheck/rigcheck.exe. Writes OUT-DIR/carmod-tools-VERSION.vsix
+# (OUT-DIR is build-vscode unless given), from a copy of what the package
+# holds in OUT-DIR/extension. Needs `npm ci` in editors/vscode first.
+set -euo pipefail
+if [[ $# -lt 1 || $# -gt 3 ]]; then
+    echo "Usage: $0 LINUX-BUILD [WINDOWS-BUILD] [OUT-DIR]" >&2
+    exit 2
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+linux_program=$(realpath "$1")/rigcheck/rigcheck
+windows_program=
+if [[ -n ${2:-} ]]; then
+    windows_program=$(realpath "$2")/rigcheck/rigcheck.exe
+fi
+out=$(realpath -m "${3:-build-vscode}")
+
+fail() {
+    echo "pack.sh: $*" >&2
+    exit 1
+}
+
+# One version for the programs and the extension that carries them.
+version=$(node -p "require('$here/package.json').version")
+project_version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[[ $version == "$project_version" ]] ||
+    fail "editors/vscode/package.json has version $version, CMakeLists.txt $project_version: make them one"
+for program in "$linux_program" ${windows_program:+"$windows_program"}; do
+    [[ -f $program ]] || fail "no $program: build rigcheck there first"
+done
+
+(cd "$here" && npm run --silent build)
+
+stage=$out/extension
+rm -rf "$stage"
+mkdir -p "$stage/dist" "$stage/syntaxes" "$stage/server"
+cp "$here/package.json" "$here/README.md" "$here/language-configuration.json" "$stage/"
+cp "$root/LICENSE" "$stage/LICENSE"
+cp "$here/dist/extension.js" "$stage/dist/"
+cp "$here/syntaxes/car-definition.tmLanguage.json" "$stage/syntaxes/"
+install -m 755 "$linux_program" "$stage/server/rigcheck"
+if [[ -n $windows_program ]]; then
+    install -m 644 "$windows_program" "$stage/server/rigcheck.exe"
+fi
+
+# vsce is run where no network can be reached, so that packing is known to
+# need none: anything it tried to fetch would fail here, and the package
+# with it.
+offline=()
+if unshare -n true 2>/dev/null; then
+    offline=(unshare -n)
+elif unshare -rn true 2>/dev/null; then
+    offline=(unshare -rn)
+else
+    fail "cannot make a network namespace (unshare -n) to pack without the network; run as root"
+fi
+vsix=$out/carmod-tools-$version.vsix
+rm -f "$vsix"
+(cd "$stage" && "${offline[@]}" node "$here/node_modules/@vscode/vsce/vsce" package --no-dependencies \
+    --allow-missing-repository --out "$vsix")
+
+# What the package holds: exactly these files, and so no node_modules, no
+# sources, no tests; each as built, and the Linux program executable and
+# working once unpacked.
+expected=(
+    '[Content_Types].xml'
+    extension.vsixmanifest
+    extension/LICENSE.txt
+    extension/dist/extension.js
+    extension/language-configuration.json
+    extension/package.json
+    extension/readme.md
+    extension/server/rigcheck
+    extension/syntaxes/car-definition.tmLanguage.json
+)
+if [[ -n $windows_program ]]; then
+    expected+=(extension/server/rigcheck.exe)
+fi
+held=$(cmake -E tar tf "$vsix" | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+if [[ $held != "$wanted" ]]; then
+    diff <(echo "$wanted") <(echo "$held") >&2 || true
+    fail "$vsix does not hold what it should (< wanted, > held)"
+fi
+listing=$(cmake -E tar tvf "$vsix")
+grep -q '^-rwxr-xr-x .* extension/server/rigcheck$' <<<"$listing" ||
+    fail "extension/server/rigcheck is not executable in $vsix"
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+(cd "$unpacked" && cmake -E tar xf "$vsix")
+# Each packed file as it was built or written, byte for byte.
+same_as=(
+    "extension/LICENSE.txt:$root/LICENSE"
+    "extension/dist/extension.js:$here/dist/extension.js"
+    "extension/language-configuration.json:$here/language-configuration.json"
+    "extension/package.json:$here/package.json"
+    "extension/readme.md:$here/README.md"
+    "extension/server/rigcheck:$linux_program"
+    "extension/syntaxes/car-definition.tmLanguage.json:$here/syntaxes/car-definition.tmLanguage.json"
+)
+if [[ -n $windows_program ]]; then
+    same_as+=("extension/server/rigcheck.exe:$windows_program")
+fi
+for pair in "${same_as[@]}"; do
+    cmp "$unpacked/${pair%%:*}" "${pair#*:}" || fail "${pair%%:*} in $vsix is not ${pair#*:}"
+done
+"$unpacked/extension/server/rigcheck" "$root/examples/coupe.txt" ||
+    fail "the packed Linux rigcheck does not check the example car"
+echo "$vsix: $(wc -c <"$vsix") bytes, checked"
