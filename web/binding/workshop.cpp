@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "car_file.h"
@@ -74,17 +75,38 @@ const char* workshop_open_car_file(std::size_t name_size, std::size_t file_size)
 }
 
 // The page of the code whose name is the first `name_size` bytes of the
-// input, as rigcheck --explain prints it: {"page": the text}, or
-// {"page": null} when no code has that name.
+// input, in the parts that rigcheck --explain prints, for the page to lay
+// out itself: {"code", "levels", "summary", "finds", "matters", "wrong",
+// "right", "silence"}, each text, and "sketch" (see code_page); or {"code": null} when no code has that
+// name.
 const char* workshop_explain_code(std::size_t name_size)
 {
-    std::string page;
-    reply = "{\"page\":";
-    if (explain_code(input_text(0, name_size), page))
-        append_json_string(reply, page);
-    else
-        reply += "null";
-    reply += "}";
+    const check_code* code = find_check_code(input_text(0, name_size));
+    if (code == nullptr) {
+        reply = "{\"code\":null}";
+        return reply.c_str();
+    }
+    const code_page& page = CODE_PAGES[static_cast<std::size_t>(code - CHECK_CODES.data())];
+    const std::string silence = silencing_text(*code, page);
+    const std::array<std::pair<std::string_view, std::string_view>, 8> parts{{
+        {"code", code->name},
+        {"levels", code->levels},
+        {"summary", code->summary},
+        {"finds", page.finds},
+        {"matters", page.matters},
+        {"wrong", page.wrong},
+        {"right", page.right},
+        {"silence", silence},
+    }};
+    reply = "{";
+    for (const auto& [name, text] : parts) {
+        if (reply.size() > 1)
+            reply += ",";
+        append_json_string(reply, name);
+        reply += ":";
+        append_json_string(reply, text);
+    }
+    reply += page.sketch ? ",\"sketch\":true}" : ",\"sketch\":false}";
     return reply.c_str();
 }
 

@@ -17,18 +17,45 @@ export async function loadEngine() {
     return nameBytes.length;
   }
 
+  function replyText(pointer) {
+    return decoder.decode(module.HEAPU8.subarray(pointer, pointer + module._workshop_reply_size()));
+  }
+
   function reply(pointer) {
-    const size = module._workshop_reply_size();
-    return JSON.parse(decoder.decode(module.HEAPU8.subarray(pointer, pointer + size)));
+    return JSON.parse(replyText(pointer));
+  }
+
+  // The last view's diagnostics and groups, as JSON text and parsed. Most
+  // keystrokes change neither (a digit typed into a value with no problem)
+  // or only the car: what is the same as before is not parsed again, and
+  // the page skips redrawing it.
+  let last = { diagnosticsText: "", diagnostics: [], groupsText: "", groups: [] };
+
+  // Splits a view's JSON at its members "diagnostics" and "groups", which
+  // come last and in this order; their names cannot occur earlier, where
+  // every quote inside a string is escaped.
+  function parseView(text) {
+    const diagnosticsAt = text.indexOf(',"diagnostics":');
+    const groupsAt = text.lastIndexOf(',"groups":');
+    const view = JSON.parse(`${text.slice(0, diagnosticsAt)}}`);
+    const diagnosticsText = text.slice(diagnosticsAt + 15, groupsAt);
+    const groupsText = text.slice(groupsAt + 10, -1);
+    view.sameDiagnostics = diagnosticsText === last.diagnosticsText;
+    view.diagnostics = view.sameDiagnostics ? last.diagnostics : JSON.parse(diagnosticsText);
+    view.sameGroups = groupsText === last.groupsText;
+    view.groups = view.sameGroups ? last.groups : JSON.parse(groupsText);
+    last = { diagnosticsText, diagnostics: view.diagnostics, groupsText, groups: view.groups };
+    return view;
   }
 
   return {
     // The definition text's bytes as rigcheck and rigsmith see them: see
     // definition_view.h for what comes back. `car` is the car file's bytes
-    // when the text compiles, else null.
+    // when the text compiles, else null; `sameDiagnostics` and `sameGroups`
+    // say that those are the very objects of the view before.
     viewDefinition(name, bytes) {
       const nameSize = put(name, bytes);
-      const view = reply(module._workshop_view_definition(nameSize, bytes.length));
+      const view = parseView(replyText(module._workshop_view_definition(nameSize, bytes.length)));
       const car = module._workshop_car_file();
       view.car = car ? module.HEAPU8.slice(car, car + module._workshop_car_file_size()) : null;
       return view;
@@ -38,11 +65,12 @@ export async function loadEngine() {
       const nameSize = put(name, bytes);
       return reply(module._workshop_open_car_file(nameSize, bytes.length));
     },
-    // The page of a rigcheck code, as rigcheck --explain prints it (text),
+    // The page of a rigcheck code in its parts (see workshop_explain_code),
     // or null when no code has that name.
     explainCode(code) {
       const nameSize = put(code, new Uint8Array(0));
-      return reply(module._workshop_explain_code(nameSize)).page;
+      const page = reply(module._workshop_explain_code(nameSize));
+      return page.code === null ? null : page;
     },
   };
 }
