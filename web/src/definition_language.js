@@ -33,8 +33,9 @@ export const definitionLanguage = StreamLanguage.define({
   languageData: { commentTokens: { line: ";" } },
 });
 
+// Classes, not colours: the page's style gives each theme its own.
 export const definitionHighlighting = syntaxHighlighting(HighlightStyle.define([
-  { tag: tags.propertyName, color: "#1f4f8a" },
-  { tag: tags.number, color: "#116644" },
-  { tag: tags.comment, color: "#7a6a55", fontStyle: "italic" },
+  { tag: tags.propertyName, class: "tok-key" },
+  { tag: tags.number, class: "tok-number" },
+  { tag: tags.comment, class: "tok-comment" },
 ]));

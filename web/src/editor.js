@@ -10,6 +10,7 @@ import { EditorView, highlightActiveLine, highlightActiveLineGutter, keymap, lin
 import { lintGutter, linter, lintKeymap, setDiagnosticsEffect } from "@codemirror/lint";
 import { searchKeymap } from "@codemirror/search";
 import { definitionHighlighting, definitionLanguage } from "./definition_language.js";
+import { fixChanges, fixLabel } from "./mend.js";
 
 const analysed = StateEffect.define();
 
@@ -26,36 +27,57 @@ const analysisField = StateField.define({
 
 const SEVERITIES = { error: "error", warning: "warning", note: "info" };
 
-// The problems of `analysis` as CodeMirror diagnostics over `doc`: from the
-// byte column to the end of the word there, the one character where that is
-// a space or a tab (a space before a tire size's "/"), or a point at a
-// line's end. A problem of the whole text is a point at its start, not a
-// mistake in its first word.
-function toDiagnostics(doc, analysis, offsetOfColumn) {
+// The problems of `analysis` as CodeMirror diagnostics over `doc`, over the
+// range the checker gives (a point where it is empty or past the line's
+// end, as after a key without a value). Each fix is an action, its changes
+// kept relative to the diagnostic's start: the action is given the start
+// where edits since have moved it.
+function toDiagnostics(doc, analysis, offsetOfColumn, onExplain) {
   return analysis.diagnostics.map((found) => {
     const line = doc.line(Math.min(Math.max(found.line, 1), doc.lines));
     const from = line.from + offsetOfColumn(line.text, found.column);
-    const rest = line.text.slice(from - line.from);
-    const word = found.whole ? 0 : Math.min(rest.length, rest.match(/^[^ \t]*/)[0].length || 1);
+    const to = found.end_line === found.line ? line.from + offsetOfColumn(line.text, found.end_column) : from;
+    const actions = [];
+    if (found.fixes.length) {
+      const changes = fixChanges(doc, found.fixes, offsetOfColumn, from);
+      const [first] = changes;
+      // Kept on the problem too, for the button in the list.
+      found.fixLabel = fixLabel(line.text, first.from + from - line.from, first.to + from - line.from, first.insert);
+      actions.push({
+        name: found.fixLabel,
+        apply(view, at) {
+          view.dispatch({ changes: changes.map((c) => ({ ...c, from: c.from + at, to: c.to + at })),
+                          userEvent: "input.fix" });
+        },
+      });
+    }
+    actions.push({ name: "Explain", apply: () => onExplain(found.code) });
     return {
       from,
-      to: from + word,
+      to: Math.max(from, to),
       severity: SEVERITIES[found.severity] ?? "error",
       message: found.message,
       source: found.code,
+      actions,
     };
   });
 }
 
 // `analyse(text)` returns an analysis with `diagnostics` as the binding
-// gives them; `offsetOfColumn(lineText, column)` maps a byte column to a
-// character offset; `onAnalysed(analysis)` runs after each update of the
-// page that changed the analysis.
-export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalysed }) {
-  const analysisOf = (doc) => {
-    const analysis = analyse(doc.toString());
-    analysis.editorDiagnostics = toDiagnostics(doc, analysis, offsetOfColumn);
-    return analysis;
+// gives them, and `sameDiagnostics` when they are the ones of the text
+// before (an edit that moved or changed none); `offsetOfColumn(lineText,
+// column)` maps a byte column to a character offset; `onAnalysed(analysis)`
+// runs after each update of the page that changed the analysis;
+// `onExplain(code)` is the action "Explain" of a problem.
+export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalysed, onExplain, extensions = [] }) {
+  // Building the diagnostics again redraws every underline and gutter mark:
+  // skipped when the checker says what it said before, the old ones mapped
+  // through the edit by CodeMirror standing exactly where the new would.
+  const effectsOf = (doc, analysis, always) => {
+    const effects = [analysed.of(analysis)];
+    if (always || !analysis.sameDiagnostics)
+      effects.push(setDiagnosticsEffect.of(toDiagnostics(doc, analysis, offsetOfColumn, onExplain)));
+    return effects;
   };
   const view = new EditorView({
     parent,
@@ -67,24 +89,24 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
         highlightActiveLineGutter(),
         minimalSetup,
         highlightActiveLine(),
+        EditorView.lineWrapping,
         definitionLanguage,
         definitionHighlighting,
         linter(null),
         lintGutter(),
         keymap.of([...searchKeymap, ...lintKeymap]),
-        EditorView.contentAttributes.of({ "aria-label": label }),
+        // A tab stop of its own, said outright: the text scrolls, and a
+        // scrolling region needs something in it that takes the focus.
+        EditorView.contentAttributes.of({ "aria-label": label, tabindex: "0" }),
         analysisField,
-        EditorState.transactionExtender.of((tr) => {
-          if (!tr.docChanged)
-            return null;
-          const analysis = analysisOf(tr.newDoc);
-          return { effects: [analysed.of(analysis), setDiagnosticsEffect.of(analysis.editorDiagnostics)] };
-        }),
+        EditorState.transactionExtender.of((tr) =>
+          tr.docChanged ? { effects: effectsOf(tr.newDoc, analyse(tr.newDoc.toString()), false) } : null),
         EditorView.updateListener.of((update) => {
           const analysis = update.state.field(analysisField);
           if (analysis !== update.startState.field(analysisField))
-            onAnalysed(analysis);
+            onAnalysed(analysis, update);
         }),
+        ...extensions,
       ],
     }),
   });
@@ -92,19 +114,28 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
   return {
     view,
     text: () => view.state.doc.toString(),
-    // Replaces the whole text, as opening a file does (one step to undo).
-    setText(text) {
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, selection: { anchor: 0 } });
+    // Replaces the whole text, as opening a file does (one step to undo),
+    // the cursor at `cursor` (the start when it is past the end).
+    setText(text, cursor = 0) {
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text },
+                      selection: { anchor: cursor <= text.length ? cursor : 0 }, scrollIntoView: true });
     },
+    cursor: () => view.state.selection.main.head,
     // Analyses the text again, for a change outside it (its encoding).
     refresh() {
-      const analysis = analysisOf(view.state.doc);
-      view.dispatch({ effects: [analysed.of(analysis), setDiagnosticsEffect.of(analysis.editorDiagnostics)] });
+      view.dispatch({ effects: effectsOf(view.state.doc, analyse(view.state.doc.toString()), true) });
     },
-    // Puts the cursor at a diagnostic's place and the focus in the editor.
-    goTo(from) {
-      view.dispatch({ selection: { anchor: from }, effects: EditorView.scrollIntoView(from, { y: "center" }) });
+    // Puts the cursor at a line and byte column and the focus in the editor.
+    goTo(lineNumber, column) {
+      const doc = view.state.doc;
+      const line = doc.line(Math.min(Math.max(lineNumber, 1), doc.lines));
+      const at = line.from + offsetOfColumn(line.text, column);
+      view.dispatch({ selection: { anchor: at }, effects: EditorView.scrollIntoView(at, { y: "center" }) });
       view.focus();
+    },
+    // Makes the fixes of a problem, as its action in the hover does.
+    mend(fixes) {
+      view.dispatch({ changes: fixChanges(view.state.doc, fixes, offsetOfColumn), userEvent: "input.fix" });
     },
   };
 }

@@ -2,6 +2,10 @@
 // stores, the tire sizes as their three numbers. The layout comes from the
 // binding, whose groups and keys come from the format's one key table; the
 // rows are made once and then only their values change.
+//
+// A value that a warning speaks of is marked in its row, the warning's
+// words in the mark's hover and in the row's text for a screen reader: the
+// car file holds it as shown, which is seldom what was meant.
 
 const TIRE_PARTS = ["width", "aspect ratio", "rim"];
 
@@ -14,7 +18,7 @@ function element(tag, attributes = {}, ...children) {
 }
 
 export function createFieldView(parent) {
-  const cells = new Map(); // key -> {row, values: [td...]}
+  const cells = new Map(); // key -> {row, values: [td...], mark, warning}
 
   function build(groups) {
     parent.replaceChildren();
@@ -23,7 +27,8 @@ export function createFieldView(parent) {
       table.append(element("caption", {}, group.name));
       const body = element("tbody");
       for (const field of group.keys) {
-        const row = element("tr", {}, element("th", { scope: "row" }, field.key));
+        const mark = element("span", { class: "warned" });
+        const row = element("tr", {}, element("th", { scope: "row" }, field.key, mark));
         const values = [];
         if ("tire" in field) {
           const sizes = element("td", { class: "tire" });
@@ -39,7 +44,7 @@ export function createFieldView(parent) {
           values.push(value);
         }
         body.append(row);
-        cells.set(field.key, { row, values });
+        cells.set(field.key, { row, values, mark, warning: "" });
       }
       table.append(body);
       parent.append(table);
@@ -51,10 +56,30 @@ export function createFieldView(parent) {
       node.textContent = text;
   }
 
+  function markWarning(cell, warning) {
+    if (cell.warning === warning)
+      return;
+    cell.warning = warning;
+    if (warning)
+      cell.mark.title = warning;
+    else
+      cell.mark.removeAttribute("title");
+    cell.mark.replaceChildren(...(warning ? [element("span", { "aria-hidden": "true" }, "⚠"),
+                                             element("span", { class: "visually-hidden" }, `warning: ${warning}`)] : []));
+    cell.row.classList.toggle("warned-row", Boolean(warning));
+  }
+
   return {
-    show(groups) {
+    has: (key) => cells.has(key),
+    // The keys of the car, `sameGroups` when `groups` is what was shown,
+    // and `warnings`: the words of the warnings about each key's value.
+    show(groups, sameGroups, warnings) {
       if (cells.size === 0)
         build(groups);
+      for (const [key, cell] of cells)
+        markWarning(cell, warnings.get(key)?.join(" ") ?? "");
+      if (sameGroups)
+        return;
       for (const group of groups)
         for (const field of group.keys) {
           const { row, values } = cells.get(field.key);

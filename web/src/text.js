@@ -59,3 +59,45 @@ export function offsetOfColumn(lineText, column, format) {
   }
   return i;
 }
+
+// The size of every car file: a file of any other size that is no text is
+// neither.
+export const CAR_FILE_SIZE = 572;
+
+// Bytes that start files which are surely no text, whatever their name.
+const BINARY_STARTS = [
+  [0x89, 0x50, 0x4e, 0x47], // PNG
+  [0xff, 0xd8, 0xff], // JPEG
+  [0x47, 0x49, 0x46, 0x38], // GIF
+  [0x25, 0x50, 0x44, 0x46], // PDF
+  [0x50, 0x4b, 0x03, 0x04], // zip, and the office formats inside one
+  [0x7f, 0x45, 0x4c, 0x46], // ELF
+  [0x4d, 0x5a], // a Windows program (MZ)
+];
+
+// Whether `bytes` are no text at all: a known binary start, or, in the
+// first 4 KiB, more than one byte in 20 a control byte. A text with a stray
+// zero or 0x1A byte, or saved as UTF-16 with its byte order mark, still
+// opens: the checker says what is wrong with it.
+export function looksBinary(bytes) {
+  if (BINARY_STARTS.some((start) => start.every((byte, i) => bytes[i] === byte)))
+    return true;
+  if ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff))
+    return false;
+  const head = bytes.subarray(0, 4096);
+  let controls = 0;
+  for (const byte of head)
+    controls += byte < 0x20 && byte !== 0x09 && byte !== 0x0a && byte !== 0x0d && byte !== 0x0c && byte !== 0x1a;
+  return controls * 20 > head.length;
+}
+
+// What a file picked or dropped is: "car" (a .cf name, or binary bytes of a
+// car file's size, which rigdump then reads or refuses), "text", or
+// "other", refused.
+export function fileKind(name, bytes) {
+  if (/\.cf$/i.test(name))
+    return "car";
+  if (!looksBinary(bytes))
+    return "text";
+  return bytes.length === CAR_FILE_SIZE ? "car" : "other";
+}

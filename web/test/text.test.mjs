@@ -2,7 +2,7 @@
 // opened gives the same bytes back, and byte columns find their character.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { decodeDefinition, encodeDefinition, offsetOfColumn } from "../src/text.js";
+import { decodeDefinition, encodeDefinition, fileKind, offsetOfColumn } from "../src/text.js";
 
 const bytes = (...parts) => Buffer.concat(parts.map((part) => (typeof part === "string" ? Buffer.from(part, "latin1") : Buffer.from(part))));
 
@@ -39,4 +39,21 @@ test("a byte column names the character it starts", () => {
   ];
   for (const [line, column, format, offset] of cases)
     assert.equal(offsetOfColumn(line, column, format), offset, `${line} column ${column}`);
+});
+
+test("a file is a car file, a text, or refused", () => {
+  const carSized = new Uint8Array(572).fill(0x01);
+  const cases = [
+    ["coupe.txt", bytes("mass 1500\r\nredline 7400\r\n"), "text"],
+    ["old.txt", bytes("mass 1500 ; caf", [0xe9], "\n", [0x1a]), "text"],
+    ["stray zero.txt", bytes("mass 1500\n", [0], "redline 7400\n".repeat(3)), "text"],
+    ["utf16.txt", bytes([0xff, 0xfe], "m\0a\0s\0s\0"), "text"],
+    ["short.cf", bytes("anything"), "car"],
+    ["renamed", carSized, "car"],
+    ["photo.png", bytes([0x89], "PNG\r\n", [0x1a], "\n", [0, 0, 0, 13], "IHDR"), "other"],
+    ["photo.txt", bytes([0xff, 0xd8, 0xff, 0xe0], "mass 1500\n"), "other"],
+    ["random.bin", new Uint8Array(300).map((_, i) => i * 7), "other"],
+  ];
+  for (const [name, file, kind] of cases)
+    assert.equal(fileKind(name, new Uint8Array(file)), kind, name);
 });
