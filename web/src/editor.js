@@ -7,10 +7,11 @@
 import { minimalSetup } from "codemirror";
 import { EditorState, StateEffect, StateField } from "@codemirror/state";
 import { EditorView, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers } from "@codemirror/view";
-import { lintGutter, linter, lintKeymap, setDiagnosticsEffect } from "@codemirror/lint";
+import { linter, lintKeymap, setDiagnosticsEffect } from "@codemirror/lint";
 import { searchKeymap } from "@codemirror/search";
 import { definitionHighlighting, definitionLanguage } from "./definition_language.js";
 import { fixChanges, fixLabel } from "./mend.js";
+import { problemGutter } from "./problem_gutter.js";
 
 const analysed = StateEffect.define();
 
@@ -93,7 +94,7 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
         definitionLanguage,
         definitionHighlighting,
         linter(null),
-        lintGutter(),
+        problemGutter,
         keymap.of([...searchKeymap, ...lintKeymap]),
         // A tab stop of its own, said outright: the text scrolls, and a
         // scrolling region needs something in it that takes the focus.

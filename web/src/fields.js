@@ -47,7 +47,7 @@ export function createFieldView(parent) {
         cells.set(field.key, { row, values, mark, warning: "" });
       }
       table.append(body);
-      parent.append(table);
+      parent.append(element("div", { class: "group" }, table));
     }
   }
 

@@ -19,6 +19,10 @@ const DEFAULT_NAME = "car.txt";
 const EXAMPLE_NAME = "coupe.txt";
 const EXAMPLE = example.replaceAll("\r\n", "\n");
 
+// The WebAssembly is compiled while the rest of the page is set up: it is
+// the longest step before the first analysis.
+const loading = loadEngine();
+
 // How the text is saved byte for byte (see text.js), and the last analysis.
 let textFormat = NEW_TEXT_FORMAT;
 let analysis = null;
@@ -158,7 +162,6 @@ function shortcutsPage() {
 }
 
 async function start() {
-  const loading = loadEngine();
   const panel = createPanel({ panel: $("#panel"), heading: $("#panel-heading"), body: $("#panel-body"),
                               close: $("#close-panel") });
   const engine = await loading;
