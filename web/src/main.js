@@ -99,7 +99,10 @@ function showCar(editor, warnings) {
   const label = analysis.compiled && warnings ? `Download car file (${plural(warnings, "warning")})` : "Download car file";
   if (download.textContent !== label)
     download.textContent = label;
-  const firstError = analysis.diagnostics.find((p) => p.severity === "error");
+  // An error at a line before one about the text as a whole (a tire size
+  // never set), which has no line to go to.
+  const errors = analysis.diagnostics.filter((p) => p.severity === "error");
+  const firstError = errors.find((p) => !p.whole) ?? errors[0];
   const reasonKey = analysis.compiled ? "" : JSON.stringify([firstError, analysis.report]);
   if (reasonKey !== shownReason) {
     shownReason = reasonKey;
