@@ -72,7 +72,26 @@ struct check_run {
     param_table table;
     std::array<key_history, KEY_COUNT> keys;
     std::array<std::string, TIRE_KEYS.size()> tire_sizes; // as read, when they read
+    // The key of each line that set one, in file order.
+    std::array<std::uint8_t, MAX_LINES> settings;
+    std::size_t setting_count = 0;
+    // The keys set at all, in the order of the lines that set them last.
+    std::array<std::uint8_t, KEY_COUNT> last_set_order;
+    std::size_t set_key_count = 0;
 };
+static_assert(KEY_COUNT <= 255, "a key's index fits a byte");
+
+// The stored value of a key, as a message gives it (see stored_text).
+struct stored_value {
+    const check_run& run;
+    int key;
+};
+
+// Bytes of message text made room for at once, for each line of a text:
+// a mistaken line has a message of a hundred bytes or two. Room that is
+// never written costs nothing, but growing copies all that was written:
+// the room grows whole only for a text with more to say.
+constexpr std::size_t MESSAGE_BYTES = 256;
 
 std::string_view key_name(int key) { return CAR_KEYS[static_cast<std::size_t>(key)].name; }
 
@@ -82,6 +101,26 @@ void note_setting(check_run& run, int key, text_position key_at)
     if (history.settings++ == 0)
         history.first_key_at = key_at;
     history.last_key_at = key_at;
+    run.settings[run.setting_count++] = static_cast<std::uint8_t>(key);
+}
+
+// Orders the keys by the line that set them last. What is reported of a
+// key's value once all lines are applied stands on that line: walked in
+// this order, those reports come in file order, as the report gives them,
+// and putting them there costs nothing.
+void order_keys_by_last_setting(check_run& run)
+{
+    std::array<bool, KEY_COUNT> seen{};
+    std::size_t count = 0;
+    for (std::size_t i = run.setting_count; i-- > 0;) {
+        std::uint8_t key = run.settings[i];
+        if (!seen[key]) {
+            seen[key] = true;
+            run.last_set_order[count++] = key;
+        }
+    }
+    std::reverse(run.last_set_order.begin(), run.last_set_order.begin() + static_cast<std::ptrdiff_t>(count));
+    run.set_key_count = count;
 }
 
 // A key set on several lines: one warning, on the line whose value counts,
@@ -90,17 +129,18 @@ void report_duplicates(check_run& run)
 {
     if (!run.report.wants(code_id::duplicate_key, severity::warning))
         return;
-    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
+    for (std::size_t k = 0; k < run.set_key_count; ++k) {
+        std::size_t key = run.last_set_order[k];
         const key_history& history = run.keys[key];
         if (history.settings < 2)
             continue;
-        message_text message;
+        message_text message(run.report);
         message << quote(CAR_KEYS[key].name) << " is set again";
         if (history.settings > 2)
             message << " (" << history.settings << " times in all)";
         message << ": rigsmith keeps only this last value; it was first set on line " << history.first_key_at.line;
         std::size_t length = CAR_KEYS[key].name.size();
-        run.report.add({history.last_key_at, length}, severity::warning, code_id::duplicate_key, message.take(),
+        run.report.add({history.last_key_at, length}, severity::warning, code_id::duplicate_key, message,
                        static_cast<int>(key));
         run.report.add_note({history.first_key_at, length}, code_id::duplicate_key, "first set here",
                             static_cast<int>(key));
@@ -112,13 +152,13 @@ void report_indented(check_report& report, int key, std::string_view value, text
     if (!report.wants(code_id::indented_key, severity::warning))
         return;
     bool tire = CAR_KEYS[static_cast<std::size_t>(key)].type == PARAM_STRING;
-    message_text message;
+    message_text message(report);
     message << "the line is indented by more spaces than " << quote(key_name(key))
             << " has characters, so rigsmith reads the " << (tire ? "size" : "value") << " from " << quote(trimmed(value))
             << (tire ? "" : " and stores 0") << ": indent with a tab, or not at all";
     // The line stores 0 whatever a later line stores; a tire size is read
     // only once all lines are applied.
-    report.add(at, severity::warning, code_id::indented_key, message.take(), key, tire ? "" : "0");
+    report.add(at, severity::warning, code_id::indented_key, message, key, tire ? "" : "0");
     // The key at the line's start, where it was meant to be read.
     std::size_t indent = static_cast<std::size_t>(at.length) - key_name(key).size();
     report.add_fix({at.at, indent}, "");
@@ -246,22 +286,30 @@ void check_tires(check_run& run)
             run.tire_sizes[t] =
                 check_tire_size(run.report, {key, text, history.value, history.value_at, history.skipped, history.skipped_at});
         } else if (!history.attempted) {
-            message_text message;
+            message_text message(run.report);
             message << quote(tire.name) << " is never set: rigsmith needs both tire sizes; add a line such as "
                     << quote(tire.name, " ", EXAMPLE_TIRE_SIZE);
-            run.report.add(WHOLE_TEXT_RANGE, severity::error, code_id::missing_tire, message.take());
+            run.report.add(WHOLE_TEXT_RANGE, severity::error, code_id::missing_tire, message);
         }
     }
 }
 
 // The value that the record holds for `key`, as text (see
-// number_stored_text), a tire size as it reads.
-std::string stored_text(const check_run& run, int key)
+// number_stored_text), a tire size as it reads; in `buffer` where it is
+// made.
+std::string_view stored_text(const check_run& run, int key, number_text& buffer)
 {
     const car_key& car = CAR_KEYS[static_cast<std::size_t>(key)];
     if (car.type == PARAM_STRING)
         return run.tire_sizes[car.target == key_target::front_tire_text ? 0 : 1];
-    return number_stored_text(car, run.record, run.keys[static_cast<std::size_t>(key)].number);
+    return number_stored_text(car, run.record, run.keys[static_cast<std::size_t>(key)].number, buffer);
+}
+
+// The same, for a message: written into it.
+message_text& operator<<(message_text& message, const stored_value& value)
+{
+    number_text buffer;
+    return message << stored_text(value.run, value.key, buffer);
 }
 
 // Starts a message about a key's value: "'mass' is 0" when a line set it,
@@ -269,7 +317,7 @@ std::string stored_text(const check_run& run, int key)
 message_text& value_is(message_text& message, const check_run& run, int key)
 {
     bool set = run.keys[static_cast<std::size_t>(key)].settings > 0;
-    return message << quote(key_name(key)) << (set ? " is " : " is never set, so it is ") << stored_text(run, key);
+    return message << quote(key_name(key)) << (set ? " is " : " is never set, so it is ") << stored_value{run, key};
 }
 
 // Where a value is reported: at its number on the line that set it last,
@@ -284,7 +332,7 @@ text_range value_position(const check_run& run, int key)
 
 void report_implausible(check_run& run, int key, message_text& message)
 {
-    run.report.add(value_position(run, key), severity::warning, code_id::implausible, message.take(), key);
+    run.report.add(value_position(run, key), severity::warning, code_id::implausible, message, key);
 }
 
 float gear_ratio(const check_run& run, std::size_t g)
@@ -303,13 +351,13 @@ void check_gear_ratios(check_run& run, std::int32_t gears)
         bool rises = g > 0 && ratio > 0 && gear_ratio(run, g - 1) > 0 && ratio >= gear_ratio(run, g - 1);
         if (!(ratio < 0) && !rises)
             continue; // the message costs an allocation: only where one is said
-        message_text message;
+        message_text message(run.report);
         if (ratio < 0) {
             value_is(message, run, GEARS[g]) << ": a forward gear's ratio is greater than 0";
             report_implausible(run, GEARS[g], message);
         } else {
             value_is(message, run, GEARS[g]) << ", not below " << quote(key_name(GEARS[g - 1])) << " ("
-                                             << stored_text(run, GEARS[g - 1]) << "): the ratios fall from 'g1' to "
+                                             << stored_value{run, GEARS[g - 1]} << "): the ratios fall from 'g1' to "
                                              << quote(key_name(GEARS[top - 1])) << ", the top gear; are two swapped?";
             report_implausible(run, GEARS[g], message);
         }
@@ -317,7 +365,7 @@ void check_gear_ratios(check_run& run, std::int32_t gears)
     for (std::size_t g = top; g < GEARS.size(); ++g) {
         if (gear_ratio(run, g) == 0 || run.keys[static_cast<std::size_t>(GEARS[g])].settings == 0)
             continue;
-        message_text message;
+        message_text message(run.report);
         value_is(message, run, GEARS[g]) << ", but 'num_gears' is " << gears << ": a car with " << gears
                                          << (gears == 1 ? " gear" : " gears") << " never uses "
                                          << quote(key_name(GEARS[g])) << "; set 'num_gears' to " << static_cast<std::int32_t>(g + 1)
@@ -355,7 +403,7 @@ void report_outside_range(check_run& run, int key, float value)
     const car_key& car = CAR_KEYS[static_cast<std::size_t>(key)];
     const plausible_range& range = car.plausible;
     std::string_view written = run.keys[static_cast<std::size_t>(key)].number;
-    message_text message;
+    message_text message(run.report);
     message << quote(car.name) << " is " << plain_float{value};
     if (car.unit.starts_with("share")) {
         message << ", outside 0 to 1: it is the " << car.meaning;
@@ -379,7 +427,8 @@ void report_outside_range(check_run& run, int key, float value)
 // warned of what its value stores is not warned of again.
 void check_ranges(check_run& run)
 {
-    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
+    for (std::size_t k = 0; k < run.set_key_count; ++k) {
+        std::size_t key = run.last_set_order[k];
         const key_history& history = run.keys[key];
         if (!CAR_KEYS[key].plausible.given || history.settings == 0 || history.value_warned)
             continue;
@@ -398,13 +447,13 @@ void check_plausible(check_run& run)
     const car_record& record = run.record;
     check_ranges(run);
     if (run.keys[MASS].settings == 0) {
-        message_text message;
+        message_text message(run.report);
         value_is(message, run, MASS) << ": no car has a mass of 0 or less";
         report_implausible(run, MASS, message);
     }
     auto gears = static_cast<std::int32_t>(record_word(record, CAR_KEYS[NUM_GEARS].offset));
     if (gears < 1 || gears > static_cast<std::int32_t>(GEARS.size())) {
-        message_text message;
+        message_text message(run.report);
         value_is(message, run, NUM_GEARS) << ": a car has 1 to 7 forward gears (g1 to g7)";
         report_implausible(run, NUM_GEARS, message);
     } else {
@@ -418,12 +467,12 @@ void check_plausible(check_run& run)
                 unset.push_back(gear);
                 continue;
             }
-            message_text message;
+            message_text message(run.report);
             value_is(message, run, gear) << " while 'num_gears' is " << gears << ": every forward gear needs a ratio";
             report_implausible(run, gear, message);
         }
         if (!unset.empty()) {
-            message_text message;
+            message_text message(run.report);
             for (std::size_t i = 0; i < unset.size(); ++i)
                 message << (i == 0 ? "" : i + 1 == unset.size() ? " and " : ", ") << quote(key_name(unset[i]));
             message << (unset.size() == 1 ? " is never set, so it is 0" : " are never set, so they are 0")
@@ -431,7 +480,7 @@ void check_plausible(check_run& run)
             // On the line that asks for them, when one does.
             bool asked = run.keys[static_cast<std::size_t>(NUM_GEARS)].settings > 0;
             int key = asked ? NUM_GEARS : unset.front();
-            run.report.add(value_position(run, key), severity::warning, code_id::implausible, message.take(), key);
+            run.report.add(value_position(run, key), severity::warning, code_id::implausible, message, key);
         }
         check_gear_ratios(run, gears);
     }
@@ -444,9 +493,9 @@ void note_unset_keys(check_run& run)
     for (std::size_t key = 0; key < KEY_COUNT; ++key) {
         if (run.keys[key].settings > 0 || CAR_KEYS[key].type == PARAM_STRING)
             continue; // a tire size never set is an error of its own
-        message_text message;
+        message_text message(run.report);
         message << quote(CAR_KEYS[key].name) << " is never set, so rigsmith stores its default";
-        run.report.add(WHOLE_TEXT_RANGE, severity::note, code_id::unset_key, message.take(), static_cast<int>(key));
+        run.report.add(WHOLE_TEXT_RANGE, severity::note, code_id::unset_key, message, static_cast<int>(key));
     }
 }
 
@@ -458,14 +507,15 @@ std::vector<diagnostic> check_definition(std::string_view bytes, const check_opt
         // Its record read as text is noise: one error says what it is.
         check_report report(options);
         report_car_file(report, bytes.size());
-        return report.finish([](int) { return std::string(); });
+        return report.finish([](int) { return std::string_view(); });
     }
     // 64 KiB: on the heap, not the stack, which is small in a browser.
     std::unique_ptr<line_store> store(new line_store);
     bool complete = read_definition_text(bytes, *store);
     check_run run(options);
     // A line has at most a few diagnostics, nearly always none.
-    run.report.reserve(2 * static_cast<std::size_t>(store->line_count) + 16);
+    run.report.reserve(2 * static_cast<std::size_t>(store->line_count) + 16,
+                       MESSAGE_BYTES * static_cast<std::size_t>(store->line_count) + 1024);
     text_encoding encoding = encoding_of(bytes);
     if (encoding == text_encoding::utf8_bom)
         report_utf8_bom(run.report);
@@ -476,6 +526,7 @@ std::vector<diagnostic> check_definition(std::string_view bytes, const check_opt
                        "the text has more than 256 definition lines, and rigsmith refuses it from here on (after "
                        "the 256th, even a blank or comment line is one too many)");
     check_lines(run, *store, encoding);
+    order_keys_by_last_setting(run);
     report_duplicates(run);
     // Tires, plausibility and unset keys need the whole text.
     if (complete) {
@@ -505,10 +556,11 @@ std::vector<diagnostic> check_definition(std::string_view bytes, const check_opt
     // A warning and its note name the same key: the last key asked for is
     // kept.
     int last_key = -1;
-    std::string last_stored;
-    return run.report.finish([&](int key) -> const std::string& {
+    std::string_view last_stored;
+    number_text buffer;
+    return run.report.finish([&](int key) {
         if (key != last_key) {
-            last_stored = stored_text(run, key);
+            last_stored = stored_text(run, key, buffer);
             last_key = key;
         }
         return last_stored;

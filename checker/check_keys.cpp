@@ -149,13 +149,23 @@ std::size_t distance(const typo& word, std::string_view name)
     return score;
 }
 
-void add_suggestion(std::vector<std::string_view>& nearest, int key)
+// The keys suggested for a word, nearest first.
+struct suggestions {
+    std::array<std::string_view, MOST_SUGGESTIONS> names;
+    std::size_t count = 0;
+
+    bool empty() const { return count == 0; }
+    const std::string_view* begin() const { return names.data(); }
+    const std::string_view* end() const { return names.data() + count; }
+};
+
+void add_suggestion(suggestions& nearest, int key)
 {
-    if (key < 0 || nearest.size() >= MOST_SUGGESTIONS)
+    if (key < 0 || nearest.count >= MOST_SUGGESTIONS)
         return;
     std::string_view name = CAR_KEYS[static_cast<std::size_t>(key)].name;
     if (std::find(nearest.begin(), nearest.end(), name) == nearest.end())
-        nearest.push_back(name);
+        nearest.names[nearest.count++] = name;
 }
 
 // The keys nearest to `word`: those of the names fewest edits away, when
@@ -166,9 +176,9 @@ void add_suggestion(std::vector<std::string_view>& nearest, int key)
 // or by its characters before any edits are counted. One edit changes the
 // length by at most one and the set of characters by at most two members,
 // so a name further apart in either than the edits allowed is no nearer.
-std::vector<std::string_view> nearest_keys(std::string_view word)
+suggestions nearest_keys(std::string_view word)
 {
-    std::vector<std::string_view> nearest;
+    suggestions nearest;
     // Keys are printable ASCII: a word with other bytes is no typo of one.
     if (word.size() > LONGEST_TYPO ||
         std::any_of(word.begin(), word.end(), [](char c) { return c <= ' ' || c >= 0x7F; }))
@@ -221,12 +231,12 @@ std::vector<std::string_view> nearest_keys(std::string_view word)
 }
 
 // "'a'", "'a' or 'b'", "'a', 'b' or 'c'".
-void append_choices(message_text& message, const std::vector<std::string_view>& choices)
+void append_choices(message_text& message, const suggestions& choices)
 {
-    for (std::size_t i = 0; i < choices.size(); ++i) {
+    for (std::size_t i = 0; i < choices.count; ++i) {
         if (i > 0)
-            message << (i + 1 == choices.size() ? " or " : ", ");
-        message << quote(choices[i]);
+            message << (i + 1 == choices.count ? " or " : ", ");
+        message << quote(choices.names[i]);
     }
 }
 
@@ -247,14 +257,14 @@ std::string_view tire_key_of_field(std::string_view word)
 
 void report_unknown_key(check_report& report, std::string_view word, std::string_view from_word, text_position at)
 {
-    message_text message;
+    message_text message(report);
     message << quote(word) << " is not a key";
     std::size_t mark = word.find_first_of("=:");
     // A key and its value joined by a space that is none for rigsmith.
     auto wide = std::find_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     auto joined_at = static_cast<std::size_t>(wide - word.begin());
     const space_lookalike* joint = space_lookalike_at(word.substr(joined_at));
-    std::vector<std::string_view> nearest;
+    suggestions nearest;
     text_range fixed{at, 0}; // what a certain fix replaces by a space; none when empty
     if (joint != nullptr && find_key_index(word.substr(0, joined_at)) >= 0) {
         fixed = {shifted(at, joined_at), joint->bytes.size()};
@@ -281,17 +291,17 @@ void report_unknown_key(check_report& report, std::string_view word, std::string
         append_choices(message, nearest);
         message << '?';
     }
-    report.add({at, word.size()}, severity::error, code_id::unknown_key, message.take());
+    report.add({at, word.size()}, severity::error, code_id::unknown_key, message);
     if (fixed.length > 0)
         report.add_fix(fixed, " ");
-    else if (nearest.size() == 1) // one key is nearest: what was meant
-        report.add_fix({at, word.size()}, std::string(nearest.front()));
+    else if (nearest.count == 1) // one key is nearest: what was meant
+        report.add_fix({at, word.size()}, nearest.names[0]);
 }
 
 void report_no_value(check_report& report, std::string_view key, std::string_view after_key, text_position at)
 {
     std::string_view value = trimmed(after_key);
-    message_text message;
+    message_text message(report);
     if (value.empty())
         message << quote(key) << " has no value: write a space and the value after the key";
     else
@@ -299,7 +309,7 @@ void report_no_value(check_report& report, std::string_view key, std::string_vie
     // The range is what stands between the key and its value (a tab, a
     // look-alike of a space), or the byte after a key with no value.
     auto between = value.empty() ? 1 : static_cast<std::size_t>(value.data() - after_key.data());
-    report.add({at, between}, severity::error, code_id::no_value, message.take());
+    report.add({at, between}, severity::error, code_id::no_value, message);
     if (!value.empty())
         report.add_fix({at, between}, " ");
 }

@@ -19,6 +19,30 @@ constexpr std::size_t QUOTE_WIDTH = 40;
 
 } // namespace
 
+void check_report::reserve(std::size_t count, std::size_t text_bytes)
+{
+    found_.reserve(count);
+    if (text_bytes > capacity_ - used_)
+        grow(text_bytes);
+}
+
+void check_report::grow(std::size_t count)
+{
+    std::size_t capacity = std::max({used_ + count, 2 * capacity_, std::size_t{4096}});
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (used_ > 0)
+        std::memcpy(grown.get(), text_.get(), used_);
+    text_ = std::move(grown);
+    capacity_ = capacity;
+}
+
+check_report::text_span check_report::keep_text(std::string_view words)
+{
+    text_span span{used_, words.size()};
+    append(words.data(), words.size());
+    return span;
+}
+
 bool check_report::wants(code_id code, severity level) const
 {
     if (level == severity::error)
@@ -28,86 +52,150 @@ bool check_report::wants(code_id code, severity level) const
     return (options_.silenced >> static_cast<unsigned>(code) & 1u) == 0;
 }
 
-void check_report::add(text_range at, severity level, code_id code, std::string message, int key,
-                       std::string stored)
-{
-    add(at, level, code, std::move(message), key);
-    if (!last_dropped_)
-        found_.back().stored = std::move(stored);
-}
-
-void check_report::add(text_range at, severity level, code_id code, std::string message, int key)
+bool check_report::start(text_range at, severity level, code_id code, int key)
 {
     last_dropped_ = !wants(code, level);
     if (last_dropped_)
-        return; // and so are its notes
-    std::uint32_t serial = next_serial_++;
+        return false; // and so are its notes
     last_parent_ = found_.size();
-    put(at, level, code, std::move(message), false);
-    entries_.push_back({at.at.line, at.at.column, serial, serial, key, false});
+    put(at, level, code, {}, key, false);
+    return true;
 }
 
-void check_report::put(text_range at, severity level, code_id code, std::string&& message, bool related)
+void check_report::add(text_range at, severity level, code_id code, const message_text& message, int key)
 {
-    // Made in place: a text may have hundreds of diagnostics.
+    if (start(at, level, code, key))
+        found_.back().message = {message.start_, used_ - message.start_};
+    else
+        used_ = message.start_; // the message is the last text written
+}
+
+void check_report::add(text_range at, severity level, code_id code, std::string_view message, int key)
+{
+    if (start(at, level, code, key))
+        found_.back().message = keep_text(message);
+}
+
+void check_report::add(text_range at, severity level, code_id code, const message_text& message, int key,
+                       std::string_view stored)
+{
+    add(at, level, code, message, key);
+    if (!last_dropped_)
+        found_.back().stored = keep_text(stored);
+}
+
+void check_report::put(text_range at, severity level, code_id code, text_span message, int key, bool is_note)
+{
     serious_ += level != severity::note;
-    diagnostic& d = found_.emplace_back();
-    d.line = at.at.line;
-    d.column = at.at.column;
-    d.end_line = at.at.line;
-    d.end_column = at.at.column + at.length;
-    d.level = level;
-    d.related = related;
-    d.code = CHECK_CODES[static_cast<std::size_t>(code)].name;
-    d.message = std::move(message);
-}
-
-void check_report::add_note(text_range at, code_id code, std::string message, int key)
-{
-    if (last_dropped_ || found_.empty())
-        return;
-    entry parent = entries_[last_parent_];
     std::uint32_t serial = next_serial_++;
-    entries_.push_back({parent.line, parent.column, parent.group, serial, key, true});
-    put(at, severity::note, code, std::move(message), true);
+    gathered g{at.at.line, at.at.column, serial, serial, at, level, is_note, code, key, message, {}, 0, 0};
+    if (is_note) {
+        // In its parent's place, in the group of its parent's serial number.
+        const gathered& parent = found_[last_parent_];
+        g.line = parent.line;
+        g.column = parent.column;
+        g.group = parent.group;
+    }
+    found_.push_back(g);
 }
 
-void check_report::add_fix(text_range at, std::string replacement)
+void check_report::add_note(text_range at, code_id code, std::string_view message, int key)
 {
     if (last_dropped_ || found_.empty())
         return;
-    found_[last_parent_].fixes.push_back({at.at.line, at.at.column, at.at.column + at.length, std::move(replacement)});
+    put(at, severity::note, code, keep_text(message), key, true);
+}
+
+void check_report::add_fix(text_range at, std::string_view replacement)
+{
+    if (last_dropped_ || found_.empty())
+        return;
+    // The fixes of one diagnostic are added together, right after it.
+    gathered& parent = found_[last_parent_];
+    if (parent.fix_count == 0)
+        parent.first_fix = static_cast<std::uint32_t>(fixes_.size());
+    ++parent.fix_count;
+    fixes_.push_back({at, keep_text(replacement)});
 }
 
 bool check_report::has_error() const
 {
-    return std::any_of(found_.begin(), found_.end(), [](const diagnostic& d) { return d.level == severity::error; });
+    return std::any_of(found_.begin(), found_.end(), [](const gathered& g) { return g.level == severity::error; });
 }
 
-std::vector<diagnostic> check_report::in_file_order()
+void check_report::fill_header(diagnostic& d, const gathered& g)
 {
-    auto before = [](const entry& a, const entry& b) {
+    d.line = g.at.at.line;
+    d.column = g.at.at.column;
+    d.end_line = g.at.at.line;
+    d.end_column = g.at.at.column + g.at.length;
+    d.level = g.level;
+    d.related = g.is_note;
+    d.code = CHECK_CODES[static_cast<std::size_t>(g.code)].name;
+}
+
+diagnostic check_report::header_of(const gathered& g)
+{
+    diagnostic d{};
+    fill_header(d, g);
+    return d;
+}
+
+diagnostic& check_report::make(std::vector<diagnostic>& made, const gathered& g) const
+{
+    diagnostic& d = made.emplace_back();
+    fill_header(d, g);
+    d.message.assign(text(g.message));
+    if (g.fix_count > 0) {
+        d.fixes.reserve(g.fix_count);
+        for (std::uint32_t i = g.first_fix; i < g.first_fix + g.fix_count; ++i) {
+            const gathered_fix& fix = fixes_[i];
+            d.fixes.push_back({fix.at.at.line, fix.at.at.column, fix.at.at.column + fix.at.length,
+                               std::string(text(fix.replacement))});
+        }
+    }
+    return d;
+}
+
+std::vector<std::uint32_t> check_report::file_order() const
+{
+    auto before = [this](std::uint32_t i, std::uint32_t j) {
+        const gathered& a = found_[i];
+        const gathered& b = found_[j];
         return std::tie(a.line, a.column, a.group, a.serial) < std::tie(b.line, b.column, b.group, b.serial);
     };
-    // Most texts are found in file order already.
-    if (std::is_sorted(entries_.begin(), entries_.end(), before))
-        return std::move(found_);
-    // No two entries compare equal (serial numbers differ): any sort gives
-    // the one order. The lines are gathered in file order and what needs
-    // the whole text comes after them, so only that tail is sorted, then
-    // merged with the rest.
-    auto sorted_until = std::is_sorted_until(entries_.begin(), entries_.end(), before);
-    auto head = static_cast<std::size_t>(sorted_until - entries_.begin());
-    auto by_entry = [&](std::size_t a, std::size_t b) { return before(entries_[a], entries_[b]); };
-    std::vector<std::size_t> order(found_.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin() + static_cast<std::ptrdiff_t>(head), order.end(), by_entry);
-    std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(head), order.end(), by_entry);
-    std::vector<diagnostic> sorted;
-    sorted.reserve(order.size());
-    for (std::size_t i : order)
-        sorted.push_back(std::move(found_[i]));
-    return sorted;
+    // The lines are checked in file order, and what needs the whole text
+    // is reported after them, each part in file order or nearly: the
+    // diagnostics come as a few runs in order, merged two by two. No two
+    // compare equal (serial numbers differ), so any merge gives the one
+    // order.
+    auto count = static_cast<std::uint32_t>(found_.size());
+    std::uint32_t first_out = 1;
+    while (first_out < count && !before(first_out, first_out - 1))
+        ++first_out;
+    if (first_out >= count)
+        return {}; // most texts
+    std::vector<std::uint32_t> runs{0, first_out};
+    for (std::uint32_t i = first_out + 1; i < count; ++i)
+        if (before(i, i - 1))
+            runs.push_back(i);
+    runs.push_back(count);
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::vector<std::uint32_t> merged(count);
+    while (runs.size() > 2) {
+        std::size_t kept = 1;
+        for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+            auto from = order.begin() + runs[r];
+            auto middle = order.begin() + runs[r + 1];
+            auto to = r + 2 < runs.size() ? order.begin() + runs[r + 2] : middle;
+            std::merge(from, middle, middle, to, merged.begin() + runs[r], before);
+            runs[kept++] = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
+        }
+        runs.resize(kept);
+        order.swap(merged);
+    }
+    return order;
 }
 
 message_text& message_text::operator<<(std::int64_t number)
@@ -135,8 +223,9 @@ message_text& message_text::operator<<(const shown& text)
 {
     if (text.text.size() <= QUOTE_WIDTH && shows_as_it_is(text.text))
         return *this << text.text;
-    append_visible(text_, text.text, QUOTE_WIDTH);
-    return *this;
+    std::string visible;
+    append_visible(visible, text.text, QUOTE_WIDTH);
+    return *this << visible;
 }
 
 message_text& message_text::operator<<(const grouped& number)

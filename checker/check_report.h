@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,18 +74,26 @@ struct text_range {
 // The whole text's range: no bytes, at line 1, column 1.
 inline const text_range WHOLE_TEXT_RANGE{WHOLE_TEXT, 0};
 
+class message_text;
+
 // The diagnostics of one check, gathered in any order and put in file
 // order at the end.
+//
+// A text may hold a mistake on each of its 256 lines, and checking runs on
+// every keystroke in an editor: what is gathered costs no allocation of its
+// own. The messages, stored values and replacements of all diagnostics are
+// written one after another into one text buffer, and each diagnostic is a
+// small record of where its pieces stand. Only finish() makes the
+// diagnostics, in file order, each string allocated once at its size.
 class check_report {
 public:
     explicit check_report(const check_options& options) : options_(options) {}
+    check_report(const check_report&) = delete;
+    check_report& operator=(const check_report&) = delete;
 
-    // Room for `count` diagnostics, so that gathering them moves none.
-    void reserve(std::size_t count)
-    {
-        found_.reserve(count);
-        entries_.reserve(count);
-    }
+    // Room for `count` diagnostics and `text_bytes` of their texts, so that
+    // gathering them moves none.
+    void reserve(std::size_t count, std::size_t text_bytes);
 
     // Whether a diagnostic of this code and severity would be kept: worth
     // asking before a message is composed.
@@ -91,21 +101,24 @@ public:
 
     // Adds a diagnostic about the key with index `key` in CAR_KEYS (its
     // stored value, the key's value once the whole text is applied, is
-    // filled in at the end), or about no key (-1).
-    void add(text_range at, severity level, code_id code, std::string message, int key = -1);
+    // filled in at the end), or about no key (-1). `message` is the last
+    // message_text begun on this report, or a text that stays as it is.
+    void add(text_range at, severity level, code_id code, const message_text& message, int key = -1);
+    void add(text_range at, severity level, code_id code, std::string_view message, int key = -1);
 
     // The same for a diagnostic about one line's value, whose stored value
     // is `stored`, what that line stores (a later line may set the key
     // again).
-    void add(text_range at, severity level, code_id code, std::string message, int key, std::string stored);
+    void add(text_range at, severity level, code_id code, const message_text& message, int key,
+             std::string_view stored);
 
     // Adds a note that belongs to the diagnostic added last: it follows that
     // one wherever the note itself stands. Dropped with it.
-    void add_note(text_range at, code_id code, std::string message, int key = -1);
+    void add_note(text_range at, code_id code, std::string_view message, int key = -1);
 
     // Gives the diagnostic added last a fix: the bytes of `at` replaced by
     // `replacement`. Nothing when that diagnostic was dropped.
-    void add_fix(text_range at, std::string replacement);
+    void add_fix(text_range at, std::string_view replacement);
 
     bool has_error() const;
 
@@ -114,53 +127,97 @@ public:
     std::size_t serious_count() const { return serious_; }
 
     // Drops every diagnostic for which `drop(d)` is true (with its notes).
+    // `d` holds the place, severity and code; no texts.
     template <class Predicate> void drop_if(Predicate drop)
     {
         std::size_t kept = 0;
         bool parent_dropped = false;
         for (std::size_t i = 0; i < found_.size(); ++i) {
-            bool gone = entries_[i].is_note ? parent_dropped : drop(found_[i]);
-            if (!entries_[i].is_note)
+            bool gone = found_[i].is_note ? parent_dropped : drop(header_of(found_[i]));
+            if (!found_[i].is_note)
                 parent_dropped = gone;
-            if (gone)
-                continue;
-            if (kept != i) {
-                found_[kept] = std::move(found_[i]);
-                entries_[kept] = entries_[i];
-            }
-            ++kept;
+            if (!gone)
+                found_[kept++] = found_[i];
         }
-        found_.resize(kept);
-        entries_.resize(kept);
+        found_.erase(found_.begin() + static_cast<std::ptrdiff_t>(kept), found_.end());
     }
 
     // The diagnostics in file order, each with the stored value of its key
-    // as `stored_text(key)` gives it.
+    // as `stored_text(key)` gives it (a std::string_view, read before the
+    // next call) where none was given.
     template <class StoredText> std::vector<diagnostic> finish(StoredText stored_text)
     {
-        for (std::size_t i = 0; i < found_.size(); ++i)
-            if (entries_[i].key >= 0 && found_[i].stored.empty())
-                found_[i].stored = stored_text(entries_[i].key);
-        return in_file_order();
+        std::vector<std::uint32_t> order = file_order();
+        std::vector<diagnostic> made;
+        made.reserve(found_.size());
+        for (std::size_t i = 0; i < found_.size(); ++i) {
+            const gathered& g = found_[order.empty() ? i : order[i]];
+            diagnostic& d = make(made, g);
+            if (g.stored.size > 0)
+                d.stored.assign(text(g.stored));
+            else if (g.key >= 0)
+                d.stored.assign(stored_text(static_cast<int>(g.key)));
+        }
+        return made;
     }
 
 private:
-    // Where a diagnostic is sorted: a note under its parent, the group
-    // being the parent's serial number.
-    struct entry {
+    friend class message_text;
+
+    // A stretch of text_.
+    struct text_span {
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
+    struct gathered_fix {
+        text_range at;
+        text_span replacement;
+    };
+    // One diagnostic as gathered. It is sorted by line, column, group and
+    // serial: a note under its parent, whose place it takes and whose
+    // serial number is its group.
+    struct gathered {
         std::int32_t line;
         std::int32_t column;
         std::uint32_t group;
         std::uint32_t serial;
-        std::int32_t key;
+        text_range at;
+        severity level;
         bool is_note;
+        code_id code;
+        std::int32_t key;
+        text_span message;
+        text_span stored; // empty: the key's, filled in at the end
+        std::uint32_t first_fix;
+        std::uint32_t fix_count;
     };
-    std::vector<diagnostic> in_file_order();
-    void put(text_range at, severity level, code_id code, std::string&& message, bool related);
+
+    std::string_view text(text_span span) const { return {text_.get() + span.at, span.size}; }
+    // Appends to text_, which grows whole when it is full.
+    void append(const char* bytes, std::size_t count)
+    {
+        if (count > capacity_ - used_)
+            grow(count);
+        std::memcpy(text_.get() + used_, bytes, count);
+        used_ += count;
+    }
+    void grow(std::size_t count);
+    text_span keep_text(std::string_view words);
+    bool start(text_range at, severity level, code_id code, int key);
+    void put(text_range at, severity level, code_id code, text_span message, int key, bool is_note);
+    // The place, severity and code of `g`; no texts.
+    static void fill_header(diagnostic& d, const gathered& g);
+    static diagnostic header_of(const gathered& g);
+    diagnostic& make(std::vector<diagnostic>& made, const gathered& g) const;
+    // The indexes of found_ in file order; empty when it is in that order.
+    std::vector<std::uint32_t> file_order() const;
 
     const check_options& options_;
-    std::vector<diagnostic> found_;
-    std::vector<entry> entries_;
+    std::vector<gathered> found_;
+    std::vector<gathered_fix> fixes_;
+    std::unique_ptr<char[]> text_;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
     std::size_t serious_ = 0;
     bool last_dropped_ = false;
     std::size_t last_parent_ = 0; // index of the diagnostic added last by add()
@@ -206,16 +263,18 @@ inline constexpr int MESSAGE_DIGITS = 6;
 // a float.
 bool rounded_text(double number, number_text& out);
 
-// A message, put together piece by piece. Room for a usual message is made
-// at once, so that each costs one allocation, the one its diagnostic keeps;
-// a longer one still grows whole, never cut short.
+// A message, put together piece by piece straight into the text of the
+// report it is for, and handed to that report's add(). One message is
+// composed at a time on a report: the next one begins where it ends.
 class message_text {
 public:
-    message_text() { text_.reserve(384); }
+    explicit message_text(check_report& report) : report_(report), start_(report.used_) {}
+    message_text(const message_text&) = delete;
+    message_text& operator=(const message_text&) = delete;
 
     message_text& operator<<(std::string_view words)
     {
-        text_.append(words);
+        report_.append(words.data(), words.size());
         return *this;
     }
     message_text& operator<<(char c) { return *this << std::string_view(&c, 1); }
@@ -227,13 +286,16 @@ public:
     message_text& operator<<(const grouped& number);
     message_text& operator<<(plain_float number);
 
-    // The message, handed over: this one is left empty.
-    std::string take() { return std::move(text_); }
+    // The message so far.
+    std::string_view text() const { return {report_.text_.get() + start_, report_.used_ - start_}; }
 
 private:
+    friend class check_report;
+
     message_text& quote_slowly(const quote& q);
 
-    std::string text_;
+    check_report& report_;
+    std::size_t start_; // where the message starts in the report's text
 };
 
 // Characters that look like a space, or like nothing, but are none for

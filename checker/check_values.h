@@ -22,8 +22,9 @@ struct number_value {
 // The value that `record` holds for the number key `key`, as text:
 // `written`, the number as a line wrote it, where that reads back to the
 // stored value (it always does unless it was out of range), the shortest
-// such text otherwise.
-std::string number_stored_text(const car_key& key, const car_record& record, std::string_view written);
+// such text otherwise; made in `buffer` where it is made at all.
+std::string_view number_stored_text(const car_key& key, const car_record& record, std::string_view written,
+                                    number_text& buffer);
 
 // Checks one value after rigsmith's conversion stored it in `record`.
 // Returns the number as written (empty when the value holds none), which

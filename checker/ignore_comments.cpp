@@ -116,11 +116,11 @@ std::vector<ignore_entry> read_ignore_comments(std::string_view text)
     return entries;
 }
 
-// Why `entry` silenced nothing, for its unused-ignore note.
-std::string unused_message(const ignore_entry& entry)
+// The unused-ignore note of `entry`, which says why it silenced nothing.
+void report_unused(check_report& report, const ignore_entry& entry)
 {
     std::string_view keyword = entry.whole_file ? IGNORE_FILE : IGNORE;
-    message_text message;
+    message_text message(report);
     if (entry.name.empty())
         message << "'; rigcheck: " << keyword << "' names no code: write the codes after it, as in '; rigcheck: "
                 << keyword << " trailing-text'";
@@ -138,7 +138,7 @@ std::string unused_message(const ignore_entry& entry)
     else
         message << "nothing " << (entry.whole_file ? "in the file" : "on this line") << " gets " << quote(entry.name)
                 << ": remove it from the comment";
-    return message.take();
+    report.add(text_range(entry.at, entry.length), severity::note, code_id::unused_ignore, message);
 }
 
 // The entries that act: a line's `ignore` comments at the end of lines, by
@@ -209,6 +209,6 @@ void apply_ignore_comments(check_report& report, std::string_view bytes)
             silencer->used = true;
             continue;
         }
-        report.add(text_range(entry.at, entry.length), severity::note, code_id::unused_ignore, unused_message(entry));
+        report_unused(report, entry);
     }
 }
