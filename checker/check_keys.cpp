@@ -44,6 +44,42 @@ constexpr std::size_t set_size(std::uint64_t set)
     return static_cast<std::size_t>((set * 0x0101010101010101u) >> 56);
 }
 
+// Whether a name whose char_set differs from the word's in `differ` may
+// be `edits` edits away: one edit changes at most two members. Nearly all
+// names are looked at with one edit allowed, and two members taken away
+// one at a time say as much as counting them all.
+constexpr bool may_be_within(std::uint64_t differ, std::size_t edits)
+{
+    if (differ == 0 || edits == 0)
+        return differ == 0;
+    differ &= differ - 1;
+    differ &= differ - 1;
+    return differ == 0 || (edits > 1 && set_size(differ) + 2 <= 2 * edits);
+}
+
+// The characters that names are made of, each a slot of its own in a
+// word's positions (see typo); every other character has the last slot,
+// which no name asks for.
+constexpr std::size_t NAME_CHAR_COUNT = 26 + 10 + 1;
+constexpr std::array<std::uint8_t, 128> NAME_CHAR_SLOT = [] {
+    std::array<std::uint8_t, 128> slots{};
+    for (std::size_t c = 0; c < slots.size(); ++c)
+        slots[c] = NAME_CHAR_COUNT;
+    for (char c = 'a'; c <= 'z'; ++c)
+        slots[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a');
+    for (char c = '0'; c <= '9'; ++c)
+        slots[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(26 + c - '0');
+    slots['_'] = 36;
+    return slots;
+}();
+
+constexpr bool made_of_name_chars(std::string_view name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 128 && NAME_CHAR_SLOT[static_cast<std::size_t>(c)] < NAME_CHAR_COUNT;
+    });
+}
+
 // A name that a word may be a misspelling of: a key, or another name of
 // one (other_key_names.h), with what rules it out cheaply.
 struct candidate {
@@ -67,6 +103,10 @@ constexpr std::array<candidate, CANDIDATE_COUNT> CANDIDATES = [] {
     return all;
 }();
 
+static_assert(std::all_of(CANDIDATES.begin(), CANDIDATES.end(),
+                          [](const candidate& c) { return made_of_name_chars(c.name); }),
+              "names are lower case letters, digits and '_'");
+
 constexpr std::size_t LONGEST_CANDIDATE = [] {
     std::size_t longest = 0;
     for (const candidate& c : CANDIDATES)
@@ -88,6 +128,14 @@ constexpr std::array<std::uint8_t, CANDIDATE_COUNT> BY_LENGTH = [] {
 }();
 static_assert(CANDIDATE_COUNT <= 255, "a candidate's index fits a byte");
 
+// Their char_sets in that order, looked at one after another.
+constexpr std::array<std::uint64_t, CANDIDATE_COUNT> CHARS_BY_LENGTH = [] {
+    std::array<std::uint64_t, CANDIDATE_COUNT> chars{};
+    for (std::size_t at = 0; at < CANDIDATE_COUNT; ++at)
+        chars[at] = CANDIDATES[BY_LENGTH[at]].chars;
+    return chars;
+}();
+
 constexpr std::array<std::uint8_t, LONGEST_CANDIDATE + 2> FIRST_OF_LENGTH = [] {
     std::array<std::uint8_t, LONGEST_CANDIDATE + 2> first{};
     for (std::size_t length = 0; length <= LONGEST_CANDIDATE + 1; ++length)
@@ -95,6 +143,16 @@ constexpr std::array<std::uint8_t, LONGEST_CANDIDATE + 2> FIRST_OF_LENGTH = [] {
             if (CANDIDATES[i].name.size() < length)
                 ++first[length];
     return first;
+}();
+
+// The keys in the order of their names' bytes: those a word begins are
+// found together, by a binary search.
+constexpr std::array<std::uint8_t, KEY_COUNT> KEYS_BY_NAME = [] {
+    std::array<std::uint8_t, KEY_COUNT> order{};
+    for (std::size_t i = 0; i < KEY_COUNT; ++i)
+        order[i] = static_cast<std::uint8_t>(i);
+    std::sort(order.begin(), order.end(), [](std::uint8_t a, std::uint8_t b) { return CAR_KEYS[a].name < CAR_KEYS[b].name; });
+    return order;
 }();
 
 // Words longer than this are compared with no name: a word more than half
@@ -107,12 +165,13 @@ constexpr std::size_t MOST_SUGGESTIONS = 3;
 // character the positions where it stands in the word, one bit each.
 struct typo {
     std::string_view text;
-    std::array<std::uint64_t, 128> positions; // by character; the word is printable ASCII
+    std::array<std::uint64_t, NAME_CHAR_COUNT + 1> positions; // by NAME_CHAR_SLOT
 };
 static_assert(LONGEST_TYPO <= 64, "a word's positions fit in 64 bits");
 
 // Edits (insert, delete, replace, swap two neighbours) that turn the word
-// into `name`, both texts at most LONGEST_TYPO long and the word not empty.
+// into `name`, both texts at most LONGEST_TYPO long and the word not empty;
+// bound + 1 as soon as it is sure to be more than `bound`.
 //
 // The table of a plain edit distance, a column per character of the name,
 // computed a whole column at a time: each column as the differences from
@@ -121,7 +180,12 @@ static_assert(LONGEST_TYPO <= 64, "a word's positions fit in 64 bits");
 // distance with swaps, after Myers and Hyyro). Some twenty operations a
 // character of the name, where the table would take a dozen for each of
 // its cells.
-std::size_t distance(const typo& word, std::string_view name)
+//
+// One column changes the last row's value by at most one: once that value
+// exceeds the bound by more than the columns left, the name is out of
+// reach, and most names that get this far are ruled out within a few
+// characters.
+std::size_t distance(const typo& word, std::string_view name, std::size_t bound)
 {
     std::size_t m = word.text.size();
     const std::uint64_t last = std::uint64_t{1} << (m - 1);
@@ -130,8 +194,9 @@ std::size_t distance(const typo& word, std::string_view name)
     std::uint64_t diagonal_zero = 0; // cells equal to their upper-left neighbour, in the last column
     std::uint64_t last_match = 0;
     std::size_t score = m;
+    std::size_t left = name.size();
     for (char c : name) {
-        std::uint64_t match = word.positions[static_cast<unsigned char>(c) & 0x7F];
+        std::uint64_t match = word.positions[NAME_CHAR_SLOT[static_cast<unsigned char>(c)]];
         std::uint64_t swap = ((~diagonal_zero & match) << 1) & last_match;
         diagonal_zero = (((match & up) + up) ^ up) | match | down | swap;
         std::uint64_t row_up = down | ~(diagonal_zero | up);
@@ -145,6 +210,8 @@ std::size_t distance(const typo& word, std::string_view name)
         up = row_down | ~(diagonal_zero | row_up);
         down = row_up & diagonal_zero;
         last_match = match;
+        if (score > bound + --left)
+            return bound + 1;
     }
     return score;
 }
@@ -183,12 +250,11 @@ suggestions nearest_keys(std::string_view word)
     if (word.size() > LONGEST_TYPO ||
         std::any_of(word.begin(), word.end(), [](char c) { return c <= ' ' || c >= 0x7F; }))
         return nearest;
-    typo typed;
+    typo typed{};
     std::array<char, LONGEST_TYPO> lowered;
-    typed.positions.fill(0);
     for (std::size_t i = 0; i < word.size(); ++i) {
         lowered[i] = ascii_lower(word[i]);
-        typed.positions[static_cast<unsigned char>(lowered[i])] |= std::uint64_t{1} << i;
+        typed.positions[NAME_CHAR_SLOT[static_cast<unsigned char>(lowered[i])]] |= std::uint64_t{1} << i;
     }
     std::string_view lower(lowered.data(), word.size());
     typed.text = lower;
@@ -205,11 +271,10 @@ suggestions nearest_keys(std::string_view word)
     for (std::size_t edits = 0; edits <= limit && hit_count == 0; ++edits)
         for (std::size_t length = word.size() > edits ? word.size() - edits : 0;
              length <= std::min(word.size() + edits, LONGEST_CANDIDATE); ++length)
-            for (std::size_t at = FIRST_OF_LENGTH[length]; at < FIRST_OF_LENGTH[length + 1]; ++at) {
-                const candidate& c = CANDIDATES[BY_LENGTH[at]];
-                if (set_size(c.chars ^ chars) <= 2 * edits && distance(typed, c.name) <= edits)
+            for (std::size_t at = FIRST_OF_LENGTH[length]; at < FIRST_OF_LENGTH[length + 1]; ++at)
+                if (may_be_within(CHARS_BY_LENGTH[at] ^ chars, edits) &&
+                    distance(typed, CANDIDATES[BY_LENGTH[at]].name, edits) <= edits)
                     hits[hit_count++] = BY_LENGTH[at];
-            }
     // In table order, as the keys are listed everywhere else.
     std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(hit_count));
     for (std::size_t i = 0; i < hit_count; ++i)
@@ -219,10 +284,12 @@ suggestions nearest_keys(std::string_view word)
     // likely that key, however many edits away.
     if (word.size() >= 4 && word.size() < LONGEST_CANDIDATE) {
         std::size_t begun = 0;
-        for (std::size_t at = FIRST_OF_LENGTH[word.size() + 1]; at < CANDIDATE_COUNT; ++at)
-            if (BY_LENGTH[at] < KEY_COUNT && CANDIDATES[BY_LENGTH[at]].name[0] == lower[0] &&
-                CANDIDATES[BY_LENGTH[at]].name.starts_with(lower))
-                hits[begun++] = BY_LENGTH[at];
+        auto first = std::lower_bound(KEYS_BY_NAME.begin(), KEYS_BY_NAME.end(), lower,
+                                      [](std::uint8_t key, std::string_view text) { return CAR_KEYS[key].name < text; });
+        // Longer than the word: one equal to it would have been found as a key.
+        for (auto at = first; at != KEYS_BY_NAME.end() && CAR_KEYS[*at].name.starts_with(lower); ++at)
+            if (CAR_KEYS[*at].name.size() > lower.size())
+                hits[begun++] = *at;
         std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(begun));
         for (std::size_t i = 0; i < begun; ++i)
             add_suggestion(nearest, hits[i]);
