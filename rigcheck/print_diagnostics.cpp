@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "check_json.h"
 #include "visible_text.h"
@@ -44,9 +45,9 @@ constexpr std::size_t header_colour_bytes(const palette& p)
            3 * p.reset.size();
 }
 
-// A report is hundreds of short pieces: each diagnostic is written through
-// a pointer into room made for all of it at once, rather than appended
-// piece by piece, each append checking and updating the string's size.
+// A report is hundreds of short pieces: they are written through a pointer
+// into room made at the end of the output, rather than appended piece by
+// piece, each append checking and updating the string's size.
 char* make_room(std::string& out, std::size_t count)
 {
     std::size_t size = out.size();
@@ -57,7 +58,97 @@ char* make_room(std::string& out, std::size_t count)
 // Gives back the room after `end` that was not written.
 void close_room(std::string& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
 
-char* put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+// Room made a stretch at a time, for many diagnostics: making room zeroes
+// it, and a stretch this long is still zeroed by a short loop.
+constexpr std::size_t ROOM_STRETCH = 1536;
+
+// The room being written at the end of `out`: from `at` to `end`; none
+// while both are null.
+struct room {
+    std::string& out;
+    char* at = nullptr;
+    char* end = nullptr;
+
+    // At least `count` bytes from `at` on.
+    void ensure(std::size_t count)
+    {
+        if (static_cast<std::size_t>(end - at) >= count)
+            return;
+        close();
+        std::size_t size = out.size();
+        out.resize(size + std::max(count, ROOM_STRETCH));
+        at = out.data() + size;
+        end = out.data() + out.size();
+    }
+
+    // Gives back to `out` what was not written, so that it can be appended
+    // to.
+    void close()
+    {
+        if (at != nullptr)
+            close_room(out, at);
+        at = end = nullptr;
+    }
+};
+
+// Copies `n` bytes, at least one Word and at most two, as the Word they
+// start with and the Word they end with, which overlap where `n` is less.
+template <class Word> void copy_ends(char* at, const char* from, std::size_t n)
+{
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(at, &head, sizeof head);
+    std::memcpy(at + n - sizeof tail, &tail, sizeof tail);
+}
+
+// Copies the short texts a report is made of (a file name, a code, a
+// source line) without a call, as a few overlapping moves; longer ones
+// with memcpy. Always inlined: a report calls it a dozen times a
+// diagnostic, and mostly for texts of known length (an empty colour).
+[[gnu::always_inline]] inline char* put(char* at, std::string_view text)
+{
+    const char* from = text.data();
+    std::size_t n = text.size();
+    if (n > 16) {
+        std::memcpy(at, from, n);
+    } else if (n >= 8) {
+        copy_ends<std::uint64_t>(at, from, n);
+    } else if (n >= 4) {
+        copy_ends<std::uint32_t>(at, from, n);
+    } else if (n > 0) {
+        at[0] = from[0];
+        at[n / 2] = from[n / 2];
+        at[n - 1] = from[n - 1];
+    }
+    return at + n;
+}
+
+// `count` copies of `c`, eight at a time: up to RUN_SLACK bytes after
+// them are written too, in room that what follows overwrites.
+constexpr std::size_t RUN_SLACK = 7;
+char* put_run(char* at, std::size_t count, char c)
+{
+    const std::uint64_t eight = 0x0101010101010101u * static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < count; i += 8)
+        std::memcpy(at + i, &eight, 8);
+    return at + count;
+}
+
+// A line or column number; most have one to three digits.
+char* put_number(char* at, std::int32_t number)
+{
+    if (number >= 0 && number < 1000) {
+        auto n = static_cast<unsigned>(number);
+        if (n >= 100)
+            *at++ = static_cast<char>('0' + n / 100);
+        if (n >= 10)
+            *at++ = static_cast<char>('0' + n / 10 % 10);
+        *at++ = static_cast<char>('0' + n % 10);
+        return at;
+    }
+    return std::to_chars(at, at + 12, number).ptr;
+}
 
 // The caret under a column and `tildes` under the rest of the range, as
 // compilers underline it (^~~~), in the caret's colour, and the line end:
@@ -66,12 +157,12 @@ char* put_caret(char* at, const palette& colours, std::size_t tildes)
 {
     at = put(at, colours.caret);
     *at++ = '^';
-    at = std::fill_n(at, tildes, '~');
+    at = put_run(at, tildes, '~');
     at = put(at, colours.reset);
     *at++ = '\n';
     return at;
 }
-constexpr std::size_t CARET_ROOM = COLOURED.caret.size() + COLOURED.reset.size() + 2;
+constexpr std::size_t CARET_ROOM = COLOURED.caret.size() + COLOURED.reset.size() + 2 + RUN_SLACK;
 
 // Where each line of a text starts, found once for all its diagnostics.
 std::vector<std::size_t> line_starts(std::string_view bytes)
@@ -168,29 +259,61 @@ void append_visible_source(std::string& out, std::string_view line, const diagno
     close_room(out, put_caret(make_room(out, CARET_ROOM + tildes), colours, tildes));
 }
 
-// "help: LINE", the line as `d`'s fixes make it, made visible; nothing for
-// a diagnostic without fixes. The fixes of one diagnostic stand on its
-// line, in order and apart.
-void append_fixed_line(std::string& out, std::string_view line, const diagnostic& d, const palette& colours)
+constexpr std::string_view HELP_WORDS = " with the fix, the line reads: ";
+
+// Whether the fixes of `d` stand on `line`, the line shown, in order and
+// apart, as the fixes of one diagnostic do; a help line shows them only
+// then.
+bool fixes_on_line(std::string_view line, const diagnostic& d)
 {
-    if (d.fixes.empty())
-        return;
-    std::string fixed;
     std::size_t done = 0;
     for (const text_fix& fix : d.fixes) {
         auto from = static_cast<std::size_t>(fix.column - 1);
         auto to = static_cast<std::size_t>(fix.end_column - 1);
         if (fix.line != d.line || from < done || to > line.size() || to < from)
-            return; // not on the line shown: said in JSON only
-        fixed.append(line.substr(done, from - done));
-        fixed.append(fix.replacement);
+            return false; // said in JSON only
         done = to;
     }
-    fixed.append(line.substr(done));
+    return true;
+}
+
+// `line` as the fixes of `d` make it (see fixes_on_line), written at `at`.
+template <class Put> void put_fixed(std::string_view line, const diagnostic& d, Put put_piece)
+{
+    std::size_t done = 0;
+    for (const text_fix& fix : d.fixes) {
+        auto from = static_cast<std::size_t>(fix.column - 1);
+        put_piece(line.substr(done, from - done));
+        put_piece(fix.replacement);
+        done = static_cast<std::size_t>(fix.end_column - 1);
+    }
+    put_piece(line.substr(done));
+}
+
+// The bytes of the fixed line when it shows as it is within SOURCE_WIDTH,
+// as nearly every one does: `line` shows so, and so do the replacements.
+// 0 when it does not.
+std::size_t plain_fixed_size(std::string_view line, const diagnostic& d)
+{
+    std::size_t size = line.size();
+    for (const text_fix& fix : d.fixes) {
+        if (!shows_as_it_is(fix.replacement))
+            return 0;
+        size += fix.replacement.size() - static_cast<std::size_t>(fix.end_column - fix.column);
+    }
+    return size <= SOURCE_WIDTH ? size : 0;
+}
+
+// "help: LINE", the line as `d`'s fixes make it, made visible, for a line
+// that does not show as it is; see append_text_form for the others.
+void append_fixed_line(std::string& out, std::string_view line, const diagnostic& d, const palette& colours)
+{
+    std::string fixed;
+    put_fixed(line, d, [&](std::string_view piece) { fixed.append(piece); });
     out += colours.help;
     out += "help:";
     out += colours.reset;
-    out += " with the fix, the line reads: ";
+    out += HELP_WORDS;
     append_visible(out, fixed, SOURCE_WIDTH);
     out += '\n';
 }
@@ -204,8 +327,10 @@ void append_text_form(std::string& out, std::string_view file, std::string_view 
     constexpr std::size_t HEADER_PUNCTUATION = 2 * 12 + 2 + 9 + 2 + 2;
     const palette& colours = options.colour ? COLOURED : PLAIN;
     const std::size_t painted = header_colour_bytes(colours);
+    const std::size_t help_room = colours.help.size() + 5 + colours.reset.size() + HELP_WORDS.size() + 1;
     std::vector<std::size_t> starts;
     out.reserve(out.size() + found.size() * (options.quiet ? 160 : 320));
+    room put_room{out};
     for (const diagnostic& d : found) {
         std::string_view line;
         bool source = !options.quiet && !about_whole_text(d);
@@ -214,16 +339,21 @@ void append_text_form(std::string& out, std::string_view file, std::string_view 
                 starts = line_starts(bytes);
             line = source_line(bytes, starts, d.line);
         }
-        // The line and its caret line, each at most as long as the line.
+        // The line and its caret line, each at most as long as the line,
+        // and the line as its fixes make it, when all of it shows plain.
         bool plain_source = source && shown_as_it_is(line, d.column);
-        char* at = make_room(out, file.size() + HEADER_PUNCTUATION + d.message.size() + d.code.size() + painted +
-                                      (plain_source ? 2 * line.size() + 1 + CARET_ROOM : 0));
+        bool fixes_shown = source && !d.fixes.empty() && fixes_on_line(line, d);
+        std::size_t plain_fixed = fixes_shown && plain_source ? plain_fixed_size(line, d) : 0;
+        put_room.ensure(file.size() + HEADER_PUNCTUATION + d.message.size() + d.code.size() + painted +
+                        (plain_source ? 2 * line.size() + 1 + RUN_SLACK + CARET_ROOM : 0) +
+                        (plain_fixed > 0 ? help_room + plain_fixed : 0));
+        char* at = put_room.at;
         at = put(at, colours.location);
         at = put(at, file);
         *at++ = ':';
-        at = std::to_chars(at, at + 12, d.line).ptr;
+        at = put_number(at, d.line);
         *at++ = ':';
-        at = std::to_chars(at, at + 12, d.column).ptr;
+        at = put_number(at, d.column);
         *at++ = ':';
         at = put(at, colours.reset);
         *at++ = ' ';
@@ -233,23 +363,38 @@ void append_text_form(std::string& out, std::string_view file, std::string_view 
         at = put(at, colours.reset);
         *at++ = ' ';
         at = put(at, d.message);
-        at = put(at, " [");
+        *at++ = ' ';
+        *at++ = '[';
         at = put(at, colours.level(d.level));
         at = put(at, d.code);
         at = put(at, colours.reset);
-        at = put(at, "]\n");
+        *at++ = ']';
+        *at++ = '\n';
         if (plain_source) {
             at = put(at, line);
             *at++ = '\n';
-            at = std::fill_n(at, d.column - 1, ' ');
+            at = put_run(at, static_cast<std::size_t>(d.column - 1), ' ');
             at = put_caret(at, colours, tildes_under(d, line.size()));
         }
-        close_room(out, at);
-        if (source && !plain_source)
+        if (plain_fixed > 0) {
+            at = put(at, colours.help);
+            at = put(at, "help:");
+            at = put(at, colours.reset);
+            at = put(at, HELP_WORDS);
+            put_fixed(line, d, [&](std::string_view piece) { at = put(at, piece); });
+            *at++ = '\n';
+        }
+        put_room.at = at;
+        if (source && !plain_source) {
+            put_room.close();
             append_visible_source(out, line, d, colours);
-        if (source)
+        }
+        if (fixes_shown && plain_fixed == 0) {
+            put_room.close();
             append_fixed_line(out, line, d, colours);
+        }
     }
+    put_room.close();
 }
 
 void append_json_form(std::string& out, std::string_view file, const std::vector<diagnostic>& found)
