@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "text_words.h"
 #include "visible_text.h"
 
 namespace {
@@ -19,10 +20,34 @@ constexpr std::array<bool, 256> JSON_PLAIN = [] {
 
 void append_number(std::string& out, std::int64_t value)
 {
+    // Lines and columns: nearly all under a hundred.
+    if (value >= 0 && value < 100) {
+        if (value >= 10)
+            out += static_cast<char>('0' + value / 10);
+        out += static_cast<char>('0' + value % 10);
+        return;
+    }
     char digits[24];
     auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
     (void)error;
     out.append(digits, end);
+}
+
+// Where the first byte of `text` from `pos` on that a JSON string cannot
+// hold as it is stands; text.size() when there is none. Eight bytes at a
+// time: messages are a hundred bytes or two, and nearly all plain.
+std::size_t plain_end(std::string_view text, std::size_t pos)
+{
+    for (; pos + WORD_BYTES <= text.size(); pos += WORD_BYTES) {
+        std::uint64_t word = load_word(text.data() + pos);
+        std::uint64_t flags = bytes_below(word, 0x20) | (word & TOP_BITS) | bytes_equal(word, '"') |
+                              bytes_equal(word, '\\') | bytes_equal(word, '\x7F');
+        if (flags != 0)
+            return pos + first_flagged(flags);
+    }
+    while (pos < text.size() && JSON_PLAIN[static_cast<unsigned char>(text[pos])])
+        ++pos;
+    return pos;
 }
 
 // The members "line", "column", "end_line" and "end_column" of a range.
@@ -52,9 +77,7 @@ void append_json_string(std::string& out, std::string_view text)
     out += '"';
     for (std::size_t pos = 0; pos < text.size();) {
         // Runs that need no escape, nearly all of every text, go in one step.
-        std::size_t plain = pos;
-        while (plain < text.size() && JSON_PLAIN[static_cast<unsigned char>(text[plain])])
-            ++plain;
+        std::size_t plain = plain_end(text, pos);
         out.append(text, pos, plain - pos);
         if ((pos = plain) == text.size())
             break;

@@ -399,7 +399,16 @@ void append_text_form(std::string& out, std::string_view file, std::string_view 
 
 void append_json_form(std::string& out, std::string_view file, const std::vector<diagnostic>& found)
 {
-    out.reserve(out.size() + found.size() * 256);
+    // Room for all of it, so that the report is never copied as it grows:
+    // the members' names and numbers take some 250 bytes, the file name
+    // and the texts as long again as they are, unless escaped.
+    std::size_t bytes = 0;
+    for (const diagnostic& d : found) {
+        bytes += 320 + file.size() + d.message.size() + d.stored.size();
+        for (const text_fix& fix : d.fixes)
+            bytes += 80 + fix.replacement.size();
+    }
+    out.reserve(out.size() + bytes);
     std::string start = "{\"file\":";
     append_json_string(start, file);
     start += ',';
