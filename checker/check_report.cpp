@@ -213,10 +213,17 @@ message_text& message_text::operator<<(const quote& q)
     std::size_t width = 0;
     for (std::string_view part : q.parts) {
         width += part.size();
-        if (width > QUOTE_WIDTH || !shows_as_it_is(part))
+        if (width > QUOTE_WIDTH || (!part.empty() && !shows_as_it_is(part)))
             return quote_slowly(q);
     }
-    return *this << '\'' << q.parts[0] << q.parts[1] << q.parts[2] << '\'';
+    // Written whole, in room made once.
+    char* at = report_.room(width + 2);
+    *at++ = '\'';
+    for (std::string_view part : q.parts)
+        at = std::copy(part.begin(), part.end(), at);
+    *at = '\'';
+    report_.used_ += width + 2;
+    return *this;
 }
 
 message_text& message_text::operator<<(const shown& text)
@@ -253,7 +260,7 @@ message_text& message_text::operator<<(plain_float number)
 bool rounded_text(double number, number_text& out)
 {
     // Exact in a double: 10^22 is the last power of ten that is.
-    constexpr auto POWERS = [] {
+    static constexpr auto POWERS = [] {
         std::array<double, 23> powers{};
         double power = 1;
         for (double& p : powers) {
@@ -269,9 +276,26 @@ bool rounded_text(double number, number_text& out)
         out = {'0', '\0'};
         return true;
     }
-    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    // The power of ten of the leading digit, floor(log10(magnitude)), by
+    // comparison with the powers rather than through the logarithm: a
+    // range warning gives three numbers. Only a magnitude within rounding
+    // of a power of ten can come out a power apart, and it is rounded to
+    // that power either way; but at the edges of what is rounded here, the
+    // power decides whether it is, and the logarithm decides as it did.
+    constexpr int FARTHEST = 18; // beyond it, the rounded number needs more than 64 bits
+    int exponent = 0;
+    if (magnitude >= 1) {
+        while (exponent < FARTHEST && POWERS[static_cast<std::size_t>(exponent + 1)] <= magnitude)
+            ++exponent;
+    } else {
+        do
+            --exponent;
+        while (exponent > -FARTHEST && magnitude * POWERS[static_cast<std::size_t>(-exponent)] < 1);
+    }
+    if (exponent >= FARTHEST - 1 || exponent <= 1 - FARTHEST)
+        exponent = static_cast<int>(std::floor(std::log10(magnitude)));
     int decimals = std::max(0, MESSAGE_DIGITS - 1 - exponent);
-    if (exponent >= 18 || decimals >= static_cast<int>(POWERS.size()))
+    if (exponent >= FARTHEST || decimals >= static_cast<int>(POWERS.size()))
         return shortest_text(static_cast<float>(number), number_reader::key, out); // too far out for 64 bits
     char digits[24];
     auto [end, error] = std::to_chars(digits, digits + sizeof digits,

@@ -193,12 +193,17 @@ private:
     };
 
     std::string_view text(text_span span) const { return {text_.get() + span.at, span.size}; }
-    // Appends to text_, which grows whole when it is full.
-    void append(const char* bytes, std::size_t count)
+    // Room for `count` bytes at the end of text_, which grows whole when it
+    // is full; what is written there is kept by adding to used_.
+    char* room(std::size_t count)
     {
         if (count > capacity_ - used_)
             grow(count);
-        std::memcpy(text_.get() + used_, bytes, count);
+        return text_.get() + used_;
+    }
+    void append(const char* bytes, std::size_t count)
+    {
+        std::memcpy(room(count), bytes, count);
         used_ += count;
     }
     void grow(std::size_t count);
