@@ -18,6 +18,7 @@
 #include "check.h"
 #include "code_pages.h"
 #include "file_handle.h"
+#include "language_server.h"
 #include "platform.h"
 #include "print_diagnostics.h"
 #include "print_diff.h"
@@ -48,7 +49,7 @@ enum class colour_choice { automatic, always, never };
 
 // What a run is asked to do; help, version and a code's page end it at
 // once.
-enum class request { check, help, version, explain };
+enum class request { check, help, version, explain, serve };
 
 struct settings {
     check_options check;
@@ -85,6 +86,9 @@ std::string help_text()
         "  -Wno-CODE           silence the warnings and notes of CODE\n"
         "  --explain=CODE      what CODE finds, why it matters, a wrong and a right example, and how\n"
         "                      to silence it\n"
+        "  --lsp               serve an editor as a language server on standard input and output\n"
+        "                      for the editors that speak the Language Server Protocol; -Wno-CODE\n"
+        "                      and --all-notes apply to every document it checks\n"
         "  -h, --help          this text\n"
         "  --version           the version\n"
         "  --                  every argument after it is a file\n"
@@ -184,6 +188,7 @@ constexpr option OPTIONS[] = {
          run.asked = request::explain;
          run.explained = static_cast<std::size_t>(value);
      }},
+    {"--lsp", "", {}, "", [](settings& run, int) { run.asked = request::serve; }},
 };
 
 // Each name, long or short, belongs to one option.
@@ -280,6 +285,11 @@ int read_arguments(int argc, char** argv, settings& run)
             return usage_error("unknown option \"" + std::string(arg) + "\"");
         }
     }
+    // An editor's hidden console on Windows must never wait for a key, so
+    // the server's run ends the process here, not through main.
+    if (run.asked == request::serve)
+        std::exit(run.files.empty() ? serve_language_server(stdin, stdout, run.check, CARMOD_VERSION)
+                                    : usage_error("--lsp reads its documents from the editor, not from files"));
     if (run.files.empty())
         return usage_error("no file to check");
     for (const char* path : run.files)

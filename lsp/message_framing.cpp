@@ -1,0 +1,114 @@
+// Reading and writing the protocol's framing (see message_framing.h).
+#include "message_framing.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view CONTENT_LENGTH = "content-length";
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The value of a Content-Length line; false when `line` is another header
+// or its value is not all digits (blanks around them allowed) or too large
+// for a size.
+bool content_length(std::string_view line, bool& is_length, std::size_t& length)
+{
+    std::size_t colon = line.find(':');
+    std::string_view name = line.substr(0, colon);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+        name.remove_suffix(1);
+    is_length = colon != std::string_view::npos && name.size() == CONTENT_LENGTH.size() &&
+                std::equal(name.begin(), name.end(), CONTENT_LENGTH.begin(),
+                           [](char a, char b) { return lower(a) == b; });
+    if (!is_length)
+        return false;
+    std::string_view value = line.substr(colon + 1);
+    std::size_t first = value.find_first_not_of(" \t");
+    std::size_t last = value.find_last_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    value = value.substr(first, last - first + 1);
+    length = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9' || length > (std::size_t{1} << 48))
+            return false;
+        length = length * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return true;
+}
+
+// Reads `length` bytes from `in` and drops them; false when the stream
+// ends first.
+bool skip_bytes(std::FILE* in, std::size_t length)
+{
+    char block[1 << 14];
+    while (length > 0) {
+        std::size_t want = std::min(length, sizeof block);
+        if (std::fread(block, 1, want, in) != want)
+            return false;
+        length -= want;
+    }
+    return true;
+}
+
+} // namespace
+
+read_outcome read_message(std::FILE* in, std::string& body)
+{
+    std::string line;
+    std::size_t header_bytes = 0;
+    bool header_started = false;
+    bool has_length = false;
+    bool bad = false;
+    std::size_t length = 0;
+    for (;;) {
+        line.clear();
+        std::size_t line_bytes = 0;
+        int c;
+        int last = EOF;
+        while ((c = std::getc(in)) != EOF && c != '\n') {
+            // A header too long to be one is still read to its end, but
+            // not kept.
+            ++line_bytes;
+            last = c;
+            if (++header_bytes <= MAX_HEADER_BYTES)
+                line += static_cast<char>(c);
+            else
+                bad = true;
+        }
+        if (c == EOF)
+            return read_outcome::end;
+        if (line_bytes == 0 || (line_bytes == 1 && last == '\r')) {
+            if (!header_started)
+                continue; // a line end between messages, not a header
+            break;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        header_started = true;
+        bool is_length = false;
+        std::size_t value = 0;
+        if (content_length(line, is_length, value)) {
+            has_length = true;
+            length = value;
+        } else if (is_length) {
+            bad = true;
+        }
+    }
+    if (bad || !has_length)
+        return read_outcome::bad_header;
+    if (length > MAX_MESSAGE_BYTES)
+        return skip_bytes(in, length) ? read_outcome::too_large : read_outcome::end;
+    body.resize(length);
+    if (std::fread(body.data(), 1, length, in) != length)
+        return read_outcome::end;
+    return read_outcome::message;
+}
+
+std::string framed(std::string_view body)
+{
+    std::string message = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    message += body;
+    return message;
+}
