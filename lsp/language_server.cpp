@@ -10,6 +10,15 @@
 #include "protocol.h"
 #include "published_diagnostics.h"
 
+std::string& outbox::add()
+{
+    if (count_ == messages_.size())
+        messages_.emplace_back();
+    std::string& message = messages_[count_++];
+    message.clear();
+    return message;
+}
+
 namespace {
 
 // Where the life cycle stands: requests before initialize get
@@ -72,9 +81,9 @@ struct language_server::state {
     }
 
     json initialize(const json& params);
-    void publish(const std::string& uri, const open_document& document, std::vector<std::string>& out) const
+    void publish(const std::string& uri, const open_document& document, outbox& out) const
     {
-        out.push_back(message_text(published_diagnostics(document, uri)));
+        append_published_diagnostics(out.add(), document, uri);
     }
 };
 
@@ -139,12 +148,12 @@ const request_method REQUESTS[] = {
 // as the protocol asks.
 struct notification_method {
     std::string_view name;
-    void (*apply)(server_state& server, const json& params, std::vector<std::string>& out);
+    void (*apply)(server_state& server, const json& params, outbox& out);
 };
 
 const notification_method NOTIFICATIONS[] = {
     {"textDocument/didOpen",
-     [](server_state& server, const json& params, std::vector<std::string>& out) {
+     [](server_state& server, const json& params, outbox& out) {
          const json& item = params.at("textDocument");
          const std::string& uri = text_member(item, "uri");
          open_document document;
@@ -154,7 +163,7 @@ const notification_method NOTIFICATIONS[] = {
          server.publish(uri, server.documents[uri] = std::move(document), out);
      }},
     {"textDocument/didChange",
-     [](server_state& server, const json& params, std::vector<std::string>& out) {
+     [](server_state& server, const json& params, outbox& out) {
          const json& item = params.at("textDocument");
          const std::string& uri = text_member(item, "uri");
          auto found = server.documents.find(uri);
@@ -175,12 +184,12 @@ const notification_method NOTIFICATIONS[] = {
          server.publish(uri, document, out);
      }},
     {"textDocument/didClose",
-     [](server_state& server, const json& params, std::vector<std::string>& out) {
+     [](server_state& server, const json& params, outbox& out) {
          const std::string& uri = text_member(params.at("textDocument"), "uri");
          if (server.documents.erase(uri) == 0)
              return;
          // An empty list: the editor clears the document's problems.
-         out.push_back(message_text(
+         out.add(message_text(
              {{"jsonrpc", "2.0"},
               {"method", "textDocument/publishDiagnostics"},
               {"params", {{"uri", uri}, {"diagnostics", json::array()}}}}));
@@ -202,17 +211,17 @@ bool language_server::exited() const { return state_->now == phase::exited; }
 
 int language_server::exit_status() const { return state_->shutdown_asked ? 0 : 1; }
 
-void language_server::framing_error(std::string_view why, std::vector<std::string>& out)
+void language_server::framing_error(std::string_view why, outbox& out)
 {
-    out.push_back(error_reply(nullptr, PARSE_ERROR, why));
+    out.add(error_reply(nullptr, PARSE_ERROR, why));
 }
 
-void language_server::handle(std::string_view body, std::vector<std::string>& out)
+void language_server::handle(std::string_view body, outbox& out)
 {
     state& server = *state_;
     json message = json::parse(body, nullptr, false);
     if (message.is_discarded()) {
-        out.push_back(error_reply(nullptr, PARSE_ERROR, "the message is not JSON"));
+        out.add(error_reply(nullptr, PARSE_ERROR, "the message is not JSON"));
         return;
     }
     const json* id = member(message, {"id"});
@@ -223,7 +232,7 @@ void language_server::handle(std::string_view body, std::vector<std::string>& ou
         return; // a reply to a request of ours: the server sends none
     if (!message.is_object() || method == nullptr || !method->is_string() || version == nullptr ||
         *version != "2.0" || (id != nullptr && !valid_id(*id))) {
-        out.push_back(error_reply(reply_id, INVALID_REQUEST, "not a JSON-RPC 2.0 request or notification"));
+        out.add(error_reply(reply_id, INVALID_REQUEST, "not a JSON-RPC 2.0 request or notification"));
         return;
     }
     const std::string& name = method->get_ref<const std::string&>();
@@ -256,39 +265,39 @@ void language_server::handle(std::string_view body, std::vector<std::string>& ou
 
     if (name == "initialize") {
         if (server.now != phase::starting)
-            out.push_back(error_reply(reply_id, INVALID_REQUEST, "initialize was sent before"));
+            out.add(error_reply(reply_id, INVALID_REQUEST, "initialize was sent before"));
         else
-            out.push_back(reply(reply_id, server.initialize(*params)));
+            out.add(reply(reply_id, server.initialize(*params)));
         return;
     }
     if (server.now == phase::starting) {
-        out.push_back(error_reply(reply_id, SERVER_NOT_INITIALIZED, "initialize first"));
+        out.add(error_reply(reply_id, SERVER_NOT_INITIALIZED, "initialize first"));
         return;
     }
     if (server.now == phase::shut_down) {
-        out.push_back(error_reply(reply_id, INVALID_REQUEST, "the server is shut down: only exit is taken"));
+        out.add(error_reply(reply_id, INVALID_REQUEST, "the server is shut down: only exit is taken"));
         return;
     }
     if (name == "shutdown") {
         server.now = phase::shut_down;
         server.shutdown_asked = true;
         server.documents.clear();
-        out.push_back(reply(reply_id, nullptr));
+        out.add(reply(reply_id, nullptr));
         return;
     }
     for (const request_method& r : REQUESTS) {
         if (r.name != name)
             continue;
         try {
-            out.push_back(reply(reply_id, r.answer(server, *params)));
+            out.add(reply(reply_id, r.answer(server, *params)));
         } catch (const json::exception& problem) {
-            out.push_back(error_reply(reply_id, INVALID_PARAMS, problem.what()));
+            out.add(error_reply(reply_id, INVALID_PARAMS, problem.what()));
         } catch (const bad_params& problem) {
-            out.push_back(error_reply(reply_id, INVALID_PARAMS, problem.what()));
+            out.add(error_reply(reply_id, INVALID_PARAMS, problem.what()));
         }
         return;
     }
-    out.push_back(error_reply(reply_id, METHOD_NOT_FOUND, "no method " + name));
+    out.add(error_reply(reply_id, METHOD_NOT_FOUND, "no method " + name));
 }
 
 int serve_language_server(std::FILE* in, std::FILE* out, const check_options& options, std::string_view version)
@@ -299,7 +308,7 @@ int serve_language_server(std::FILE* in, std::FILE* out, const check_options& op
     binary_mode(out);
     language_server server(options, version);
     std::string body;
-    std::vector<std::string> replies;
+    outbox replies;
     while (!server.exited()) {
         replies.clear();
         switch (read_message(in, body)) {
@@ -315,11 +324,9 @@ int serve_language_server(std::FILE* in, std::FILE* out, const check_options& op
         case read_outcome::end:
             return 1; // the client went away without exit
         }
-        for (const std::string& r : replies) {
-            std::string message = framed(r);
-            if (std::fwrite(message.data(), 1, message.size(), out) != message.size())
+        for (const std::string& r : replies)
+            if (!write_message(out, r))
                 return 1;
-        }
         if (std::fflush(out) != 0)
             return 1;
     }

@@ -19,6 +19,30 @@
 
 #include "diagnostic.h"
 
+// The messages a call of the server makes, in order. Their buffers are
+// kept from one call to the next: a text with a problem on every line
+// publishes some hundred kilobytes after each change, and taking that much
+// memory afresh each time (which the allocator may have handed back to the
+// system meanwhile) costs more than the check itself.
+class outbox {
+public:
+    // An empty message at the end of the box, to write into.
+    std::string& add();
+    void add(std::string_view message) { add().assign(message); }
+
+    std::size_t size() const { return count_; }
+    const std::string& operator[](std::size_t i) const { return messages_[i]; }
+    const std::string* begin() const { return messages_.data(); }
+    const std::string* end() const { return messages_.data() + count_; }
+
+    // Empties the box; the buffers stay for the next call.
+    void clear() { count_ = 0; }
+
+private:
+    std::vector<std::string> messages_;
+    std::size_t count_ = 0;
+};
+
 class language_server {
 public:
     // `options` are the checks asked for on the command line (-Wno-CODE,
@@ -29,14 +53,14 @@ public:
     language_server(const language_server&) = delete;
     language_server& operator=(const language_server&) = delete;
 
-    // Handles the message whose JSON body is `body`, appending to `out` the
+    // Handles the message whose JSON body is `body`, adding to `out` the
     // bodies of the replies and notifications it makes, in order.
-    void handle(std::string_view body, std::vector<std::string>& out);
+    void handle(std::string_view body, outbox& out);
 
     // Answers a message whose framing was wrong (no Content-Length, a body
     // beyond the largest taken): there is no request to name, so the
     // error reply has a null id.
-    void framing_error(std::string_view why, std::vector<std::string>& out);
+    void framing_error(std::string_view why, outbox& out);
 
     // Whether the client sent exit; the process then ends with
     // exit_status(): 0 when shutdown came first, 1 otherwise.

@@ -108,7 +108,12 @@ read_outcome read_message(std::FILE* in, std::string& body)
 
 std::string framed(std::string_view body)
 {
-    std::string message = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-    message += body;
-    return message;
+    return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
+
+bool write_message(std::FILE* out, std::string_view body)
+{
+    std::string header = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    return std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
+           std::fwrite(body.data(), 1, body.size(), out) == body.size();
 }

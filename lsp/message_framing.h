@@ -37,3 +37,6 @@ read_outcome read_message(std::FILE* in, std::string& body);
 
 // `body` with its header in front, ready to write.
 std::string framed(std::string_view body);
+
+// Writes `body` with its header to `out`; false when a write fails.
+bool write_message(std::FILE* out, std::string_view body);

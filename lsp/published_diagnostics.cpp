@@ -2,8 +2,10 @@
 #include "published_diagnostics.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "check.h"
+#include "check_json.h"
 
 namespace {
 
@@ -22,46 +24,95 @@ int protocol_severity(severity level)
     return 1;
 }
 
+void append_number(std::string& out, std::int64_t number)
+{
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+void append_range(std::string& out, const lsp_range& range)
+{
+    out += "{\"start\":{\"line\":";
+    append_number(out, range.start.line);
+    out += ",\"character\":";
+    append_number(out, range.start.character);
+    out += "},\"end\":{\"line\":";
+    append_number(out, range.end.line);
+    out += ",\"character\":";
+    append_number(out, range.end.character);
+    out += "}}";
+}
+
+void append_diagnostic(std::string& out, const open_document& document, std::size_t i, const std::string& uri)
+{
+    const diagnostic& d = document.found[i];
+    out += "{\"range\":";
+    append_range(out, document.ranges[i]);
+    out += ",\"severity\":";
+    append_number(out, protocol_severity(d.level));
+    out += ",\"code\":";
+    append_json_string(out, d.code);
+    out += ",\"source\":\"rigcheck\",\"message\":";
+    append_json_string(out, d.message);
+    for (std::size_t n = i + 1; n < document.found.size() && document.found[n].related; ++n) {
+        out += n == i + 1 ? ",\"relatedInformation\":[" : ",";
+        out += "{\"location\":{\"uri\":";
+        append_json_string(out, uri);
+        out += ",\"range\":";
+        append_range(out, document.ranges[n]);
+        out += "},\"message\":";
+        append_json_string(out, document.found[n].message);
+        out += "}";
+    }
+    if (i + 1 < document.found.size() && document.found[i + 1].related)
+        out += "]";
+    out += "}";
+}
+
 } // namespace
 
 void check_document(open_document& document, const check_options& options)
 {
     document.found = check_definition(document.text, options);
-    document.ranges.clear();
-    document.ranges.reserve(document.found.size());
-    position_map map(document.text);
-    for (const diagnostic& d : document.found) {
+    document.ranges.resize(document.found.size());
+    // The diagnostics come in file order, but each related note points
+    // back to where a key was first set: the notes are placed by a walk of
+    // their own, so that both walks run forward.
+    position_map diagnostics(document.text);
+    position_map notes(document.text);
+    for (std::size_t i = 0; i < document.found.size(); ++i) {
+        const diagnostic& d = document.found[i];
+        position_map& map = d.related ? notes : diagnostics;
         std::size_t from = map.checker_offset(d.line, d.column);
         std::size_t to = std::max(from, map.checker_offset(d.end_line, d.end_column));
         lsp_position start = map.position_at(from);
-        document.ranges.push_back({start, map.position_at(to, rounding::up)});
+        document.ranges[i] = {start, map.position_at(to, rounding::up)};
     }
 }
 
 json diagnostic_json(const open_document& document, std::size_t i, const std::string& uri)
 {
-    const diagnostic& d = document.found[i];
-    json protocol = {{"range", range_json(document.ranges[i])},
-                     {"severity", protocol_severity(d.level)},
-                     {"code", d.code},
-                     {"source", "rigcheck"},
-                     {"message", d.message}};
-    json related = json::array();
-    for (std::size_t n = i + 1; n < document.found.size() && document.found[n].related; ++n)
-        related.push_back({{"location", {{"uri", uri}, {"range", range_json(document.ranges[n])}}},
-                           {"message", document.found[n].message}});
-    if (!related.empty())
-        protocol["relatedInformation"] = std::move(related);
-    return protocol;
+    std::string text;
+    append_diagnostic(text, document, i, uri);
+    return json::parse(text);
 }
 
-json published_diagnostics(const open_document& document, const std::string& uri)
+void append_published_diagnostics(std::string& out, const open_document& document, const std::string& uri)
 {
-    json list = json::array();
-    for (std::size_t i = 0; i < document.found.size(); ++i)
-        if (!document.found[i].related)
-            list.push_back(diagnostic_json(document, i, uri));
-    return {{"jsonrpc", "2.0"},
-            {"method", "textDocument/publishDiagnostics"},
-            {"params", {{"uri", uri}, {"version", document.version}, {"diagnostics", std::move(list)}}}};
+    out.reserve(out.size() + 256 + 300 * document.found.size());
+    out += "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":";
+    append_json_string(out, uri);
+    out += ",\"version\":";
+    append_number(out, document.version);
+    out += ",\"diagnostics\":[";
+    bool first = true;
+    for (std::size_t i = 0; i < document.found.size(); ++i) {
+        if (document.found[i].related)
+            continue;
+        if (!first)
+            out += ",";
+        first = false;
+        append_diagnostic(out, document, i, uri);
+    }
+    out += "]}}";
 }

@@ -23,59 +23,72 @@ char_size char_at(std::string_view text, std::size_t pos)
     return {length, length == 4 ? 2 : 1};
 }
 
+// The last of `marks` (in order of both line and start) for which
+// `before(mark)` holds; null when none does.
+template <class Mark, class Before> const Mark* last_mark(const std::vector<Mark>& marks, Before before)
+{
+    auto after = std::partition_point(marks.begin(), marks.end(), before);
+    return after == marks.begin() ? nullptr : &*(after - 1);
+}
+
 } // namespace
 
-void position_map::restart()
+void position_map::go_to(const line_mark& mark)
 {
-    line_ = 0;
-    start_ = 0;
-    end_known_ = false;
-    counted_to_ = 0;
+    line_ = mark.line;
+    start_ = counted_to_ = mark.start;
     units_ = 0;
+    end_known_ = false;
+}
+
+void position_map::next_line()
+{
+    go_to({line_ + 1, next_});
+    if (line_ % MARK_EVERY == 0 && (marks_.empty() || marks_.back().line < line_))
+        marks_.push_back({line_, start_});
 }
 
 void position_map::find_line_end()
 {
     if (end_known_)
         return;
-    std::size_t at = text_.find_first_of("\r\n", start_);
-    if (at == std::string_view::npos) {
-        end_ = text_.size();
+    // LF ends nearly every line: found first, then a CR before it, each by
+    // the library's fast search.
+    std::size_t at = std::min(text_.find('\n', start_), text_.size());
+    at = std::min(at, text_.substr(0, at).find('\r', start_));
+    end_ = at;
+    if (at == text_.size())
         next_ = std::string_view::npos;
-    } else {
-        end_ = at;
+    else
         next_ = at + 1 + (text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n');
-    }
     end_known_ = true;
 }
 
 void position_map::to_line(std::int64_t line)
 {
-    if (line < line_)
-        restart();
+    if (line < line_) {
+        const line_mark* mark = last_mark(marks_, [line](const line_mark& m) { return m.line <= line; });
+        go_to(mark != nullptr ? *mark : line_mark{0, 0});
+    }
     while (line_ < line) {
         find_line_end();
         if (next_ == std::string_view::npos)
             return; // the last line: the caller sees that it stopped short
-        ++line_;
-        start_ = counted_to_ = next_;
-        units_ = 0;
-        end_known_ = false;
+        next_line();
     }
 }
 
 void position_map::to_line_holding(std::size_t offset)
 {
-    if (offset < start_)
-        restart();
+    if (offset < start_) {
+        const line_mark* mark = last_mark(marks_, [offset](const line_mark& m) { return m.start <= offset; });
+        go_to(mark != nullptr ? *mark : line_mark{0, 0});
+    }
     for (;;) {
         find_line_end();
         if (next_ == std::string_view::npos || offset < next_)
             return;
-        ++line_;
-        start_ = counted_to_ = next_;
-        units_ = 0;
-        end_known_ = false;
+        next_line();
     }
 }
 
@@ -122,15 +135,17 @@ std::size_t position_map::offset_at(lsp_position at)
 std::size_t position_map::checker_offset(std::int32_t line, std::int32_t column)
 {
     if (line < checker_line_) {
-        checker_line_ = 1;
-        checker_start_ = 0;
+        const line_mark* mark = last_mark(checker_marks_, [line](const line_mark& m) { return m.line <= line; });
+        checker_line_ = mark != nullptr ? static_cast<std::int32_t>(mark->line) : 1;
+        checker_start_ = mark != nullptr ? mark->start : 0;
     }
     while (checker_line_ < line) {
         std::size_t lf = text_.find('\n', checker_start_);
         if (lf == std::string_view::npos)
             return text_.size();
         checker_start_ = lf + 1;
-        ++checker_line_;
+        if (++checker_line_ % MARK_EVERY == 0 && (checker_marks_.empty() || checker_marks_.back().line < checker_line_))
+            checker_marks_.push_back({checker_line_, checker_start_});
     }
     std::size_t into = static_cast<std::size_t>(std::max(column, 1) - 1);
     return std::min(checker_start_ + into, text_.size());

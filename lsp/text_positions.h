@@ -14,13 +14,16 @@
 //
 // The documents may be of any size, so nothing here indexes every line:
 // a map walks forward through the text and keeps its place, which makes a
-// run of lookups in text order cost one pass (a lookup before the last one
-// starts the walk again).
+// run of lookups in text order cost one pass. It marks every 64th line it
+// passes, so that a lookup before the last one (the note of a duplicate
+// key points back to its first line) walks back from the nearest mark, not
+// from the start.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // A position as the protocol gives it: both from 0. Wide, as a client may
 // send any number; the map clamps it to the text.
@@ -67,7 +70,14 @@ public:
     std::string_view line_text(std::size_t offset);
 
 private:
-    void restart();
+    struct line_mark {
+        std::int64_t line;
+        std::size_t start;
+    };
+    static constexpr std::int64_t MARK_EVERY = 64;
+
+    void go_to(const line_mark& mark);
+    void next_line();
     void to_line(std::int64_t line);
     void to_line_holding(std::size_t offset);
     void find_line_end();
@@ -87,4 +97,7 @@ private:
     // The checker's line the walk stands on, and where it starts.
     std::int32_t checker_line_ = 1;
     std::size_t checker_start_ = 0;
+    // Every MARK_EVERY-th line passed, in order, of either kind.
+    std::vector<line_mark> marks_;
+    std::vector<line_mark> checker_marks_;
 };

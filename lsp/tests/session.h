@@ -21,7 +21,7 @@ public:
     // Sends a body as it is; returns every message the server sent back.
     std::vector<json> send_body(std::string_view body)
     {
-        std::vector<std::string> out;
+        outbox out;
         server_.handle(body, out);
         std::vector<json> replies;
         for (const std::string& text : out) {

@@ -1,0 +1,185 @@
+// How soon rigcheck --lsp answers an edit, driven over a pipe as an editor
+// drives it: the time from writing a didChange notification to having read
+// the whole publishDiagnostics it causes, over a thousand edits of a
+// 256-line definition, and the server's resident memory after them
+// (VmRSS, and its peak VmHWM, from /proc). Two definitions, each served by
+// a fresh process: the benchmark definition of bench/random_definition.h,
+// and the mistaken one, with a mistake on every line. Each edit rewrites
+// one line picked at random with a new value of the same shape (a plain
+// number, or a number with a thousands comma), so the text keeps its
+// character and its diagnostics change.
+//
+//   lsp_benchmark RIGCHECK [edits] [seed]
+//
+// Linux only (pipes, fork, /proc); built with the benchmarks, run by hand.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "message_framing.h"
+#include "random_definition.h"
+
+namespace {
+
+struct server_process {
+    pid_t pid = -1;
+    int to = -1;           // its standard input
+    std::FILE* from = nullptr; // its standard output
+};
+
+bool start(const char* rigcheck, server_process& server)
+{
+    int in[2];
+    int out[2];
+    if (pipe(in) != 0 || pipe(out) != 0)
+        return false;
+    server.pid = fork();
+    if (server.pid < 0)
+        return false;
+    if (server.pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+        execl(rigcheck, rigcheck, "--lsp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    server.to = in[1];
+    server.from = fdopen(out[0], "rb");
+    return server.from != nullptr;
+}
+
+bool send(const server_process& server, const std::string& body)
+{
+    std::string message = framed(body);
+    for (std::size_t done = 0; done < message.size();) {
+        ssize_t wrote = write(server.to, message.data() + done, message.size() - done);
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Reads messages until one holds `marker`; false when the server ends.
+bool read_until(const server_process& server, const std::string& marker)
+{
+    std::string body;
+    while (read_message(server.from, body) == read_outcome::message)
+        if (body.find(marker) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A JSON string's contents for text that holds no quote, backslash or
+// control character but LF.
+std::string json_text(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text)
+        escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return escaped;
+}
+
+std::string memory_line(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    std::string found;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:") || line.starts_with("VmHWM:"))
+            found += (found.empty() ? "" : ", ") + line.substr(0, 6) + " " + line.substr(line.find_first_not_of(" \t", 6));
+    return found;
+}
+
+double percentile(std::vector<double> sorted, double share)
+{
+    std::sort(sorted.begin(), sorted.end());
+    auto at = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[at];
+}
+
+bool measure(const char* rigcheck, const char* name, const std::string& text, bool mistakes, int edits,
+             std::uint64_t seed)
+{
+    server_process server;
+    if (!start(rigcheck, server))
+        return false;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    send(server, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})");
+    if (!read_until(server, R"("id":1)"))
+        return false;
+    send(server, R"({"jsonrpc":"2.0","method":"initialized","params":{}})");
+    send(server, R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
+                 R"({"uri":"file:///bench.txt","languageId":"cardef","version":1,"text":")" +
+                     json_text(text) + "\"}}}");
+    if (!read_until(server, "publishDiagnostics"))
+        return false;
+
+    random_definition_detail::random_keys random(seed);
+    std::vector<double> millis;
+    for (int edit = 0; edit < edits; ++edit) {
+        // Tire lines are left alone: the text keeps compiling or not as it
+        // did.
+        auto line = static_cast<std::size_t>(random.below(lines.size() - 2));
+        std::string key = lines[line].substr(0, lines[line].find(' '));
+        char value[32];
+        if (mistakes)
+            std::snprintf(value, sizeof value, " %d,%03d", 1 + random.below(99), random.below(1000));
+        else
+            std::snprintf(value, sizeof value, " %d.%04d", random.below(10000), random.below(10000));
+        std::string range = R"({"start":{"line":)" + std::to_string(line) + R"(,"character":0},"end":{"line":)" +
+                            std::to_string(line) + R"(,"character":)" + std::to_string(lines[line].size()) + "}}";
+        lines[line] = key + value;
+        std::string version = std::to_string(edit + 2);
+        std::string change = R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
+                             R"({"uri":"file:///bench.txt","version":)" + version +
+                             R"(},"contentChanges":[{"range":)" + range + R"(,"text":")" + lines[line] + "\"}]}}";
+        auto start_time = std::chrono::steady_clock::now();
+        if (!send(server, change) || !read_until(server, "\"version\":" + version + ","))
+            return false;
+        millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_time).count());
+    }
+    std::string memory = memory_line(server.pid);
+    send(server, R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})");
+    read_until(server, R"("id":2)");
+    send(server, R"({"jsonrpc":"2.0","method":"exit"})");
+    int status = 0;
+    waitpid(server.pid, &status, 0);
+    std::fclose(server.from);
+    close(server.to);
+    std::printf("%-9s %d edits: median %.3f ms, p99 %.3f ms, max %.3f ms; %s; exit status %d\n", name, edits,
+                percentile(millis, 0.5), percentile(millis, 0.99), percentile(millis, 1.0), memory.c_str(),
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: lsp_benchmark RIGCHECK [edits] [seed]\n");
+        return 2;
+    }
+    int edits = argc > 2 ? std::atoi(argv[2]) : 1000;
+    std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : BENCH_SEED;
+    if (edits < 1)
+        edits = 1;
+    bool ok = measure(argv[1], "plain", random_definition(seed), false, edits, seed) &&
+              measure(argv[1], "mistaken", mistaken_definition(seed), true, edits, seed);
+    if (!ok)
+        std::fprintf(stderr, "lsp_benchmark: the server at %s did not answer as expected\n", argv[1]);
+    return ok ? 0 : 1;
+}
