@@ -100,9 +100,16 @@ read_outcome read_message(std::FILE* in, std::string& body)
         return read_outcome::bad_header;
     if (length > MAX_MESSAGE_BYTES)
         return skip_bytes(in, length) ? read_outcome::too_large : read_outcome::end;
-    body.resize(length);
-    if (std::fread(body.data(), 1, length, in) != length)
-        return read_outcome::end;
+    // Read a block at a time, so that a length that promises more than
+    // the stream holds takes no more memory than the bytes that came.
+    body.clear();
+    char block[1 << 16];
+    while (body.size() < length) {
+        std::size_t want = std::min(length - body.size(), sizeof block);
+        if (std::fread(block, 1, want, in) != want)
+            return read_outcome::end;
+        body.append(block, want);
+    }
     return read_outcome::message;
 }
 
