@@ -46,7 +46,7 @@ _rigcheck()
         codes=$("${COMP_WORDS[0]}" --help 2>/dev/null |
                 sed -n '/^Codes:/,$ { /^  [a-z]/ { /warning\|note/ s/^  \([a-z-]*\).*/-Wno-\1/p } }')
         COMPREPLY=($(compgen -W "-q --quiet --format=json --format=text --color=auto --color=always
-                                 --color=never --all-notes --fix --diff --explain -h --help --version -- $codes" -- "$cur"))
+                                 --color=never --all-notes --fix --diff --explain --lsp -h --help --version -- $codes" -- "$cur"))
         [[ $cur == - ]] && COMPREPLY+=(-) # standard input
     else
         _carmod_files "$cur"

@@ -37,6 +37,7 @@ expect "rigcheck --color n" "never"
 expect "rigcheck --col" "--color=always --color=auto --color=never"
 expect "rigcheck -h" "-h"
 expect "rigcheck --exp" "--explain"
+expect "rigcheck --l" "--lsp"
 expect "rigcheck --explain line" "line-ends" # the value as the next word
 expect "rigcheck --explain = u" "unknown-key unset-key unused-ignore"
 expect "rigcheck -q --color=never c" "car.txt cars coupe.cf"
