@@ -134,7 +134,8 @@ std::string stored_value(std::string_view text, int key)
             return "Never set in this text: rigsmith fails on it.";
         return "rigsmith stores " + tire_value(car.target == key_target::front_tire_text ? applied.ftire : applied.rtire);
     }
-    std::string value = code_span(number_stored_text(car, applied.record, ""));
+    number_text buffer;
+    std::string value = code_span(number_stored_text(car, applied.record, "", buffer));
     return set ? "rigsmith stores " + value : "Never set in this text: rigsmith stores the default, " + value;
 }
 
