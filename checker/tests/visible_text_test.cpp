@@ -21,6 +21,7 @@ TEST(AppendVisible, ShowsEveryByteAsPlainText)
         {"\xE9t\xE9", "\\xe9t\\xe9"},                                       // Latin-1 does not
         {"\xC3", "\\xc3"},                                                   // cut short
         {"\xC0\xAF \xED\xA0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},             // overlong, surrogate
+        {"\xF5\x80\x80 \xFF\xBF\xBF", "\\xf5\\x80\\x80 \\xff\\xbf\\xbf"},   // no UTF-8 lead byte
         {"\xEF\xBB\xBFmass", "\\ufeffmass"},
         {"1\xC2\xA0" "180", "1\\u00a0" "180"},                                // no-break space
         {"1\xE2\x80\xAF" "180 m\xE2\x80\x8B" "ass", "1\\u202f" "180 m\\u200b" "ass"}, // narrow, zero-width
