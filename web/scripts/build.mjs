@@ -109,8 +109,12 @@ export async function buildPage(out = pageDir) {
     target: "es2020",
     minify: true,
     metafile: true,
-    loader: { ".txt": "text" },
-    alias: { "workshop-module": join(buildDir, "web", "workshop.js") },
+    // The WebAssembly goes into the script as base64; engine.js compiles it.
+    loader: { ".txt": "text", ".wasm": "binary" },
+    alias: {
+      "workshop-module": join(buildDir, "web", "workshop.js"),
+      "workshop-wasm": join(buildDir, "web", "workshop.wasm"),
+    },
     logLevel: "warning",
   });
   const output = (extension) => result.outputFiles.find((file) => file.path.endsWith(extension)).text;

@@ -1,12 +1,30 @@
 // The format library, compiled to WebAssembly, behind plain functions: the
 // page hands it bytes and reads back JSON (see web/binding/).
 import createWorkshop from "workshop-module";
+import wasmBytes from "workshop-wasm";
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
+// Compiling the WebAssembly is the longest step before the first analysis.
+// It starts as the page's script does (main.js loads this module first),
+// and the browser compiles in the background while the editor's code is set
+// up. The module's own loader would fetch its bytes from a data URL, which
+// alone held the page up for some 50 ms.
+const compiling = WebAssembly.compile(wasmBytes);
+
 export async function loadEngine() {
-  const module = await createWorkshop();
+  // emscripten's promise never settles when instantiateWasm fails: the
+  // failure goes to the page's message by this one.
+  let failed;
+  const failure = new Promise((resolve, reject) => { failed = reject; });
+  const module = await Promise.race([failure, createWorkshop({
+    instantiateWasm(imports, receive) {
+      compiling.then((compiled) => WebAssembly.instantiate(compiled, imports))
+        .then((instance) => receive(instance), failed);
+      return {};
+    },
+  })]);
 
   // Copies the name and the bytes into the binding's input buffer.
   function put(name, bytes) {

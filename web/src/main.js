@@ -1,11 +1,13 @@
 // The page: the editor, the problems, the car, and the files in and out;
 // the work kept in the browser and shared by link.
+
+// The engine first: it starts compiling the WebAssembly as it is loaded.
+import { loadEngine } from "./engine.js";
 import "./workshop.css";
 import example from "../../examples/coupe.txt";
 import { EditorView, keymap } from "@codemirror/view";
 import { previousDiagnostic } from "@codemirror/lint";
 import { createEditor } from "./editor.js";
-import { loadEngine } from "./engine.js";
 import { createFieldView } from "./fields.js";
 import { keepTheme, keepWork, keptTheme, keptWork } from "./keep.js";
 import { createPanel, element } from "./panel.js";
@@ -19,8 +21,7 @@ const DEFAULT_NAME = "car.txt";
 const EXAMPLE_NAME = "coupe.txt";
 const EXAMPLE = example.replaceAll("\r\n", "\n");
 
-// The WebAssembly is compiled while the rest of the page is set up: it is
-// the longest step before the first analysis.
+// Its loading goes on while the rest of the page is set up.
 const loading = loadEngine();
 
 // How the text is saved byte for byte (see text.js), and the last analysis.
