@@ -2,6 +2,7 @@
 // states a power loss can leave.
 #include "power_loss.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -163,6 +164,9 @@ public:
             copied(call);
         } else if (n == "fsync" || n == "fdatasync") {
             flushed(call);
+        } else if (n == "sync_file_range") {
+            // Starts writing back without waiting and promises nothing:
+            // what it wrote may still be lost, as if it had not been made.
         } else if (n == "unlink" || n == "unlinkat") {
             removed(call);
         } else if (n == "rename") {
@@ -178,6 +182,16 @@ private:
     std::map<std::string, int> entries_; // the folder as the program sees it
     std::vector<std::string> files_;     // by number, as the program sees them
     std::map<int, std::int64_t> positions_;
+
+    // The copy that made the last step, while it may still go on.
+    struct copy_run {
+        int from = -1;
+        std::int64_t from_end = 0;
+        int to = -1;
+        std::int64_t to_end = 0;
+        std::size_t step = SIZE_MAX;
+    };
+    copy_run last_copy_;
 
     bool mentions_folder(const listed_call& call) const
     {
@@ -266,8 +280,27 @@ private:
         if (from < 0 || offset_of(call.args.at(1)) < 0 || offset_of(call.args.at(3)) < 0)
             throw std::runtime_error("a copy the replay cannot follow: " + call.line);
         const auto done = static_cast<std::size_t>(call.number());
-        std::string bytes = files_[from].substr(static_cast<std::size_t>(offset_of(call.args.at(1))), done);
-        changed(call, {change::kind::write, "", "", to, offset_of(call.args.at(3)), std::move(bytes)});
+        const std::int64_t from_offset = offset_of(call.args.at(1));
+        const std::int64_t to_offset = offset_of(call.args.at(3));
+        std::string bytes = files_[from].substr(static_cast<std::size_t>(from_offset), done);
+        // A copy that goes on from where the one just before it stopped, in
+        // both files, is one copy made in pieces: to a power loss it is one
+        // write of the whole, which the model keeps, drops or loses whole.
+        if (!run_.steps.empty() && last_copy_.step == run_.steps.size() - 1 && last_copy_.from == from &&
+            last_copy_.from_end == from_offset && last_copy_.to == to && last_copy_.to_end == to_offset) {
+            std::string& target = files_[to];
+            if (target.size() < static_cast<std::size_t>(to_offset) + done)
+                target.resize(static_cast<std::size_t>(to_offset) + done);
+            target.replace(static_cast<std::size_t>(to_offset), done, bytes);
+            run_.steps.back().change.bytes += bytes;
+        } else {
+            changed(call, {change::kind::write, "", "", to, to_offset, std::move(bytes)});
+            last_copy_.step = run_.steps.size() - 1;
+            last_copy_.from = from;
+            last_copy_.to = to;
+        }
+        last_copy_.from_end = from_offset + static_cast<std::int64_t>(done);
+        last_copy_.to_end = to_offset + static_cast<std::int64_t>(done);
     }
 
     void flushed(const listed_call& call)

@@ -4,8 +4,10 @@
 // disk at each point of the run. What was flushed is kept; each later
 // write, length change and new, removed or renamed folder entry is kept or
 // dropped on its own (a rename whole, as file systems make it), and a write may also keep the length it gave the file with
-// its bytes lost (read back as zeros). The tests put each state on the
-// disk and check their programs' promises on it.
+// its bytes lost (read back as zeros). A copy made in pieces, each going
+// on in both files from where the last stopped, is one write of the whole.
+// The tests put each state on the disk and check their programs' promises
+// on it.
 #pragma once
 
 #include <cstdint>
