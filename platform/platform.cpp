@@ -176,6 +176,8 @@ bool set_file_length(int fd, std::int64_t length)
 
 bool sync_file(int fd) { return _commit(fd) == 0; }
 
+void start_writeback(int, std::int64_t, std::int64_t) {}
+
 bool terminal_shows_colour(std::FILE* stream)
 {
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
@@ -354,6 +356,17 @@ replace_outcome replace_file(const char* path, const void* bytes, std::size_t le
 bool set_file_length(int fd, std::int64_t length) { return ::ftruncate(fd, static_cast<off_t>(length)) == 0; }
 
 bool sync_file(int fd) { return ::fsync(fd) == 0; }
+
+void start_writeback(int fd, std::int64_t offset, std::int64_t length)
+{
+#ifdef __linux__
+    // Its result is of no use: a failure only means the later flush does
+    // all the work, as it would without the hint.
+    (void)::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd, (void)offset, (void)length;
+#endif
+}
 
 bool terminal_shows_colour(std::FILE* stream)
 {

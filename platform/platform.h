@@ -103,6 +103,11 @@ bool set_file_length(int fd, std::int64_t length);
 // Flushes the file's data and length to the disk.
 bool sync_file(int fd);
 
+// Asks the system to start writing `length` bytes of the file at `offset`
+// to the disk now, and returns at once. A hint, not a promise: only
+// sync_file makes data durable. Does nothing where there is no such call.
+void start_writeback(int fd, std::int64_t offset, std::int64_t length);
+
 // Makes the folder entry of the file at `path` durable, so that a file just
 // created there survives a power loss: the folder that really holds it,
 // when `path` is a link into another folder. True where the system needs

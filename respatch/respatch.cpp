@@ -23,6 +23,7 @@
 // - a failure after that writes the backup back over it, flushes it, and
 //   only then cuts it to the unpatched size. A failure before it leaves
 //   "ui.res" alone.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -137,6 +138,12 @@ void report(const failure& why, const char* outcome)
                     outcome);
 }
 
+// The kernel copies a slice a piece at a time, and each piece is sent on
+// its way to the disk as soon as it is copied: the disk writes while the
+// next piece is copied, and the flush that every copy ends with has less
+// left to wait for. A megabyte keeps the calls few (seven for the archive).
+constexpr std::int64_t COPY_PIECE = std::int64_t{1} << 20;
+
 // Copies one slice to its place: inside the kernel first, so that the bytes
 // never pass through this process. Where the kernel cannot (another file
 // system, an older kernel, Windows) or fails, the rest goes through
@@ -147,9 +154,11 @@ bool copy_slice(const copy_step& step, const run_files& files, unsigned char* bu
     const int to = files.of(step.destination);
     std::int64_t done = 0;
     while (done < step.length) {
-        std::int64_t copied = copy_in_kernel(from, step.offset + done, to, step.lands_at + done, step.length - done);
+        const std::int64_t piece = std::min(step.length - done, COPY_PIECE);
+        std::int64_t copied = copy_in_kernel(from, step.offset + done, to, step.lands_at + done, piece);
         if (copied <= 0)
             break;
+        start_writeback(to, step.lands_at + done, copied);
         done += copied;
     }
     if (done == step.length)
