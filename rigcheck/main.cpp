@@ -247,8 +247,8 @@ bool apply_option(const option& o, bool has_value, std::string_view value, setti
     return false;
 }
 
-// Reads the options and file names. Returns -1 to go on with the check,
-// or the status to exit with at once.
+// Reads the options and file names. Returns -1 to go on with the check or
+// the server, or the status to exit with at once.
 int read_arguments(int argc, char** argv, settings& run)
 {
     bool options_end = false;
@@ -285,11 +285,8 @@ int read_arguments(int argc, char** argv, settings& run)
             return usage_error("unknown option \"" + std::string(arg) + "\"");
         }
     }
-    // An editor's hidden console on Windows must never wait for a key, so
-    // the server's run ends the process here, not through main.
     if (run.asked == request::serve)
-        std::exit(run.files.empty() ? serve_language_server(stdin, stdout, run.check, CARMOD_VERSION)
-                                    : usage_error("--lsp reads its documents from the editor, not from files"));
+        return run.files.empty() ? -1 : usage_error("--lsp reads its documents from the editor, not from files");
     if (run.files.empty())
         return usage_error("no file to check");
     for (const char* path : run.files)
@@ -377,13 +374,10 @@ std::vector<diagnostic> fix_file(const char* path, std::string& bytes, const che
     return std::move(fixed.found);
 }
 
-// The whole run: reads the arguments, checks every file, returns the exit
-// status.
-int check_files(int argc, char** argv)
+// Checks every file `run` names (and fixes them, or shows the fixes, as
+// asked), returns the exit status.
+int check_files(const settings& run)
 {
-    settings run;
-    if (int early = read_arguments(argc, argv, run); early >= 0)
-        return early;
     const text_options look{run.quiet, colour_report(run)};
     // A diff holds the files' own line ends, which a console in text mode
     // would change.
@@ -440,11 +434,16 @@ int check_files(int argc, char** argv)
 int main(int argc, char** argv)
 {
     prepare_process();
-    int status = check_files(argc, argv);
+    settings run;
+    int status = read_arguments(argc, argv, run);
+    if (status < 0)
+        status = run.asked == request::serve ? serve_language_server(stdin, stdout, run.check, CARMOD_VERSION)
+                                             : check_files(run);
     // Started from Explorer (files dropped on it, a double click), the
     // window would close with the report unread; from a console it never
-    // waits, so scripts and shells see no change.
-    if (console_of_its_own()) {
+    // waits, so scripts and shells see no change. An editor's server runs
+    // on a hidden console of its own, and must never wait.
+    if (run.asked != request::serve && console_of_its_own()) {
         std::fputs(status == CLEAN ? "\nNo errors and no warnings. Press a key to close this window.\n"
                                    : "\nPress a key to close this window.\n",
                    stderr);
