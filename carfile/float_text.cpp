@@ -142,3 +142,11 @@ bool shortest_text(float value, number_reader reader, number_text& out)
     }
     return false;
 }
+
+std::string stored_number_text(float value, number_reader reader)
+{
+    if (std::isinf(value))
+        return value < 0 ? "-infinity" : "infinity";
+    number_text text;
+    return shortest_text(value, reader, text) ? text.data() : "NaN";
+}

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 // Room for any text shortest_text makes: 21 digits of a fixed-point number
 // (the widest it writes before switching to an exponent), sign, point, zero.
@@ -22,3 +23,8 @@ enum class number_reader {
 // exponent beyond; a tire number must fit its tire text, so it takes
 // whichever notation is shortest. False for a NaN, which no text reads as.
 bool shortest_text(float value, number_reader reader, number_text& out);
+
+// The stored value as a person reads it: the shortest text above, and the
+// infinities by name (the text that reads back as one is no number a
+// modder would recognise); "NaN" for a NaN.
+std::string stored_number_text(float value, number_reader reader);

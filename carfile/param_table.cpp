@@ -210,3 +210,18 @@ bool parse_all_lines(const param_desc* table, const line_store& store, std::FILE
     }
     return true;
 }
+
+void apply_lines(const line_store& store, applied_lines& applied)
+{
+    reset_car_record(applied.record);
+    param_table table;
+    build_param_table(table, applied.record, applied.ftire, applied.rtire);
+    for (std::int32_t i = 0; i < store.line_count; ++i) {
+        std::string_view text(store.line[static_cast<std::size_t>(i)].data());
+        line_split split;
+        if (int key = line_key(text, split); key >= 0) {
+            store_value(table[static_cast<std::size_t>(key)], text.substr(split.value_start));
+            applied.set[static_cast<std::size_t>(key)] = true;
+        }
+    }
+}

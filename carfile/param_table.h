@@ -50,6 +50,16 @@ bool split_line(std::string_view line, line_split& split);
 // applies, for tools that apply or find lines themselves.
 int line_key(std::string_view line, line_split& split);
 
+// A text's stored lines applied to a record as rigsmith applies them, and
+// which keys some line sets: for tools that show what a text stores.
+struct applied_lines {
+    car_record record;
+    tire_text ftire{};
+    tire_text rtire{};
+    std::array<bool, KEY_COUNT> set{};
+};
+void apply_lines(const line_store& store, applied_lines& applied);
+
 // Converts a value text by the entry's type and stores it at the entry's
 // target: the last step of parse_line, for tools that split and look up a
 // line themselves to say more about it. Returns how much of the text was

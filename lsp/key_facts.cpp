@@ -47,47 +47,14 @@ const record_stretch* key_word(int key)
     return nullptr; // a tire size, which has no word of its own
 }
 
-std::string number(float value, number_reader reader)
-{
-    number_text text;
-    return shortest_text(value, reader, text) ? text.data() : "NaN";
-}
-
-// The text's lines applied to a record as rigsmith applies them, and which
-// keys some line sets.
-struct applied_text {
-    car_record record;
-    tire_text ftire{};
-    tire_text rtire{};
-    std::array<bool, KEY_COUNT> set{};
-};
-
-void apply_text(std::string_view text, applied_text& applied)
-{
-    // 64 KiB: on the heap, not the stack.
-    auto store = std::make_unique<line_store>();
-    read_definition_text(text, *store);
-    reset_car_record(applied.record);
-    param_table table;
-    build_param_table(table, applied.record, applied.ftire, applied.rtire);
-    for (std::int32_t i = 0; i < store->line_count; ++i) {
-        std::string_view line(store->line[static_cast<std::size_t>(i)].data());
-        line_split split;
-        if (int key = line_key(line, split); key >= 0) {
-            store_value(table[static_cast<std::size_t>(key)], line.substr(split.value_start));
-            applied.set[static_cast<std::size_t>(key)] = true;
-        }
-    }
-}
-
 std::string tire_value(const tire_text& text)
 {
     std::string_view size = trimmed(text.data()); // a short value ends with its line's LF
     float parts[3];
     if (!read_tire_size(text.data(), parts[0], parts[1], parts[2]))
         return code_span(size) + ", which is no tire size: rigsmith fails on it";
-    return code_span(size) + ": width " + number(parts[0], number_reader::tire) + " mm, aspect ratio " +
-           number(parts[1], number_reader::tire) + ", rim " + number(parts[2], number_reader::tire) + " in";
+    return code_span(size) + ": width " + stored_number_text(parts[0], number_reader::tire) + " mm, aspect ratio " +
+           stored_number_text(parts[1], number_reader::tire) + ", rim " + stored_number_text(parts[2], number_reader::tire) + " in";
 }
 
 } // namespace
@@ -116,17 +83,21 @@ std::string key_summary(int key)
     if (word == nullptr)
         text += "No default: rigsmith fails on a text that does not set it.";
     else
-        text += "Default " + (car.type == PARAM_INT ? std::string("0") : number(word->default_value, number_reader::key));
+        text += "Default " + (car.type == PARAM_INT ? std::string("0")
+                                                    : stored_number_text(word->default_value, number_reader::key));
     if (car.plausible.given)
-        text += "; plausible from " + number(car.plausible.low, number_reader::key) + " to " +
-                number(car.plausible.high, number_reader::key);
+        text += "; plausible from " + stored_number_text(car.plausible.low, number_reader::key) + " to " +
+                stored_number_text(car.plausible.high, number_reader::key);
     return text + (word == nullptr ? "" : ".");
 }
 
 std::string stored_value(std::string_view text, int key)
 {
-    applied_text applied;
-    apply_text(text, applied);
+    // 64 KiB: on the heap, not the stack.
+    auto store = std::make_unique<line_store>();
+    read_definition_text(text, *store);
+    applied_lines applied;
+    apply_lines(*store, applied);
     const car_key& car = CAR_KEYS[static_cast<std::size_t>(key)];
     bool set = applied.set[static_cast<std::size_t>(key)];
     if (car.type == PARAM_STRING) {

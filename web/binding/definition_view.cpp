@@ -1,7 +1,6 @@
 // The page's view of a definition text, as JSON.
 #include "definition_view.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "car_layout.h"
@@ -17,47 +16,12 @@
 
 namespace {
 
-// The record with every stored line that applies applied, and which keys
-// some line sets.
-struct applied_lines {
-    car_record record;
-    tire_text ftire{};
-    tire_text rtire{};
-    std::array<bool, KEY_COUNT> set{};
-};
-
-void apply_lines(const line_store& store, applied_lines& applied)
-{
-    reset_car_record(applied.record);
-    param_table table;
-    build_param_table(table, applied.record, applied.ftire, applied.rtire);
-    for (std::int32_t i = 0; i < store.line_count; ++i) {
-        std::string_view text(store.line[static_cast<std::size_t>(i)].data());
-        line_split split;
-        int key = line_key(text, split);
-        if (key < 0)
-            continue;
-        store_value(table[static_cast<std::size_t>(key)], text.substr(split.value_start));
-        applied.set[static_cast<std::size_t>(key)] = true;
-    }
-}
-
-// The stored value as a person reads it: the shortest text rigsmith reads
-// back to it, infinities by name.
-std::string number(float value, number_reader reader)
-{
-    if (std::isinf(value))
-        return value < 0 ? "-infinity" : "infinity";
-    number_text text;
-    return shortest_text(value, reader, text) ? text.data() : "NaN";
-}
-
 void append_key_word(std::string& json, const record_stretch& word, const applied_lines& applied)
 {
     int index = find_key_index(word.name);
     std::string value = word.type == PARAM_INT
                             ? std::to_string(static_cast<std::int32_t>(record_word(applied.record, word.offset)))
-                            : number(record_float(applied.record, word.offset), number_reader::key);
+                            : stored_number_text(record_float(applied.record, word.offset), number_reader::key);
     json += "{\"key\":";
     append_json_string(json, word.name);
     json += applied.set[static_cast<std::size_t>(index)] ? ",\"set\":true,\"value\":" : ",\"set\":false,\"value\":";
@@ -87,7 +51,7 @@ void append_tire_word(std::string& json, const record_stretch& word, const appli
         }
         for (int i = 0; i < 3; ++i) {
             json += i == 0 ? "[" : ",";
-            append_json_string(json, number(numbers[i], number_reader::tire));
+            append_json_string(json, stored_number_text(numbers[i], number_reader::tire));
         }
         json += "]}";
     }
