@@ -75,7 +75,7 @@ bool explain_code(std::string_view name, std::string& out)
     const check_code* code = find_check_code(name);
     if (code == nullptr)
         return false;
-    const code_page& page = CODE_PAGES[static_cast<std::size_t>(code - CHECK_CODES.data())];
+    const code_page& page = page_of(*code);
     out += code->name;
     out += " (";
     out += code->levels;

@@ -160,6 +160,12 @@ consteval bool every_code_has_its_page()
 }
 static_assert(every_code_has_its_page(), "each entry of CHECK_CODES needs its page in CODE_PAGES, in the same order");
 
+// The page of `code`, an entry of CHECK_CODES.
+inline const code_page& page_of(const check_code& code)
+{
+    return CODE_PAGES[static_cast<std::size_t>(&code - CHECK_CODES.data())];
+}
+
 // How the warnings and notes of `code` are silenced, or that its errors
 // cannot be: the last paragraph of its page.
 std::string silencing_text(const check_code& code, const code_page& page);

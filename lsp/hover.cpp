@@ -16,7 +16,7 @@ std::string page_markdown(std::string_view code)
     const check_code* found = find_check_code(code);
     if (found == nullptr)
         return "";
-    const code_page& page = CODE_PAGES[static_cast<std::size_t>(found - CHECK_CODES.data())];
+    const code_page& page = page_of(*found);
     std::string text = "**" + std::string(code) + "** (" + std::string(found->levels) + "): " + std::string(page.finds) +
                        "\n\n" + std::string(page.matters) + "\n\n";
     text += page.sketch ? "For example, wrong:\n```\n" : "Wrong:\n```\n";

@@ -86,7 +86,7 @@ const char* workshop_explain_code(std::size_t name_size)
         reply = "{\"code\":null}";
         return reply.c_str();
     }
-    const code_page& page = CODE_PAGES[static_cast<std::size_t>(code - CHECK_CODES.data())];
+    const code_page& page = page_of(*code);
     const std::string silence = silencing_text(*code, page);
     const std::array<std::pair<std::string_view, std::string_view>, 8> parts{{
         {"code", code->name},
