@@ -1,6 +1,7 @@
 // Completion: key names at the start of a line, a tire size after ftire
 // and rtire.
 #include "car_layout.h"
+#include "check_report.h"
 #include "document_requests.h"
 #include "key_facts.h"
 #include "key_lookup.h"
@@ -33,16 +34,17 @@ json tire_items(const lsp_range& value, bool snippets)
 {
     // The size the messages give as an example, each number a field to
     // fill in.
-    json item = {{"label", "225/50 R16"},
+    const std::string example(EXAMPLE_TIRE_SIZE);
+    json item = {{"label", example},
                  {"kind", VALUE_ITEM},
                  {"detail", "tire size W/A RR: width in mm, aspect ratio, rim in inches"},
-                 {"filterText", "225/50 R16"}};
+                 {"filterText", example}};
     if (snippets) {
         item["insertTextFormat"] = SNIPPET;
         item["textEdit"] = {{"range", range_json(value)}, {"newText", "${1:225}/${2:50} R${3:16}"}};
     } else {
         item["insertTextFormat"] = PLAIN_TEXT;
-        item["textEdit"] = {{"range", range_json(value)}, {"newText", "225/50 R16"}};
+        item["textEdit"] = {{"range", range_json(value)}, {"newText", example}};
     }
     return json::array({std::move(item)});
 }
