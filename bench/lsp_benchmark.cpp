@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "check_json.h"
 #include "message_framing.h"
 #include "random_definition.h"
 
@@ -80,16 +81,6 @@ bool read_until(const server_process& server, const std::string& marker)
     return false;
 }
 
-// A JSON string's contents for text that holds no quote, backslash or
-// control character but LF.
-std::string json_text(const std::string& text)
-{
-    std::string escaped;
-    for (char c : text)
-        escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
-    return escaped;
-}
-
 std::string memory_line(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -121,9 +112,10 @@ bool measure(const char* rigcheck, const char* name, const std::string& text, bo
     if (!read_until(server, R"("id":1)"))
         return false;
     send(server, R"({"jsonrpc":"2.0","method":"initialized","params":{}})");
-    send(server, R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
-                 R"({"uri":"file:///bench.txt","languageId":"cardef","version":1,"text":")" +
-                     json_text(text) + "\"}}}");
+    std::string open = R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
+                       R"({"uri":"file:///bench.txt","languageId":"cardef","version":1,"text":)";
+    append_json_string(open, text);
+    send(server, open + "}}}");
     if (!read_until(server, "publishDiagnostics"))
         return false;
 
