@@ -13,6 +13,10 @@ const LANGUAGE = 'car-definition';
 const USE_FOR_THIS_FILE = 'carDefinition.useForThisFile';
 
 let client = null;
+// One channel for the server's log, whichever client writes it: each
+// client would otherwise make its own, and one that fails to start
+// cannot be stopped to close it again.
+let output = null;
 // Starts and stops one after the other, so that a change of the setting
 // while the server starts cannot leave two running.
 let queue = Promise.resolve();
@@ -49,6 +53,7 @@ async function startClient(context) {
                 { scheme: 'file', language: LANGUAGE },
                 { scheme: 'untitled', language: LANGUAGE },
             ],
+            outputChannel: output,
         }
     );
     try {
@@ -86,6 +91,8 @@ function useForThisFile() {
 }
 
 function activate(context) {
+    output = vscode.window.createOutputChannel('rigcheck');
+    context.subscriptions.push(output);
     context.subscriptions.push(vscode.commands.registerCommand(USE_FOR_THIS_FILE, useForThisFile));
     context.subscriptions.push(
         vscode.workspace.onDidChangeConfiguration((event) => {

@@ -15,7 +15,7 @@ const LANGUAGE = manifest.contributes.languages[0].id;
 // A vscode module that records what the extension asks of it. `setting` is
 // rigcheck.path.
 function fakeVscode(setting) {
-    const calls = { commands: new Map(), errors: [], languageSet: [], configurationListeners: [] };
+    const calls = { commands: new Map(), errors: [], languageSet: [], configurationListeners: [], channels: [] };
     const vscode = {
         commands: {
             registerCommand: (id, run) => {
@@ -38,6 +38,11 @@ function fakeVscode(setting) {
                 return undefined;
             },
             showInformationMessage: async () => undefined,
+            createOutputChannel: (name) => {
+                const channel = { name, dispose() {} };
+                calls.channels.push(channel);
+                return channel;
+            },
         },
         languages: {
             setTextDocumentLanguage: async (document, language) => {
@@ -88,7 +93,9 @@ test('the packed bundle registers the commands package.json names, and the comma
     await settle();
 
     assert.deepStrictEqual([...calls.commands.keys()].sort(), manifest.contributes.commands.map((c) => c.command).sort());
-    assert.strictEqual(ctx.subscriptions.length, 2);
+    // Disposed with the extension: the command, the setting's listener and
+    // the server's output channel.
+    assert.strictEqual(ctx.subscriptions.length, 3);
     for (const run of calls.commands.values())
         await run();
     assert.deepStrictEqual(calls.languageSet, [['file:///mods/coupe.txt', LANGUAGE]]);
@@ -101,9 +108,11 @@ test('the packed bundle registers the commands package.json names, and the comma
 
 test('the client starts the set program with --lsp on car definitions, and again when the setting changes', async () => {
     const started = [];
+    const channels = [];
     class LanguageClient {
         constructor(id, name, server, options) {
             this.record = { id, server, selector: options.documentSelector, running: false };
+            channels.push(options.outputChannel);
             started.push(this.record);
         }
         async start() {
@@ -149,4 +158,7 @@ test('the client starts the set program with --lsp on car definitions, and again
     await extension.deactivate();
     assert.strictEqual(started[1].running, false);
     assert.deepStrictEqual(calls.errors, []);
+    // One output channel for every client the setting's changes start.
+    assert.strictEqual(calls.channels.length, 1);
+    assert.deepStrictEqual(channels, [calls.channels[0], calls.channels[0]]);
 });
