@@ -70,7 +70,6 @@ export function createFieldView(parent) {
   }
 
   return {
-    has: (key) => cells.has(key),
     // The keys of the car, `sameGroups` when `groups` is what was shown,
     // and `warnings`: the words of the warnings about each key's value.
     show(groups, sameGroups, warnings) {

@@ -45,7 +45,6 @@ export function keepWork(current) {
       if (!timer)
         timer = setTimeout(write, WRITE_AFTER_MS);
     },
-    now: write,
   };
 }
 

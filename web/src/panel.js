@@ -31,7 +31,6 @@ export function createPanel({ panel, heading, body, close }) {
       panel.hidden = false;
       heading.focus();
     },
-    hide,
   };
 }
 

@@ -70,4 +70,4 @@ function serverProgram({ setting, env, platform, extensionDir }) {
     return null;
 }
 
-module.exports = { findOnPath, packedProgram, serverProgram };
+module.exports = { serverProgram };
