@@ -16,13 +16,6 @@ namespace {
 constexpr int NAMESPACE_SYMBOL = 3;
 constexpr int PROPERTY_SYMBOL = 7;
 
-constexpr std::size_t GROUP_COUNT = [] {
-    std::size_t groups = 0;
-    for (const record_stretch& stretch : RECORD_LAYOUT)
-        groups += stretch.kind == stretch_kind::group;
-    return groups;
-}();
-
 } // namespace
 
 json document_symbols(const open_document& document)
@@ -31,9 +24,9 @@ json document_symbols(const open_document& document)
     auto store = std::make_unique<line_store>();
     read_definition_text(document.text, *store);
     position_map map(document.text);
-    std::array<json, GROUP_COUNT> keys;
-    std::array<lsp_range, GROUP_COUNT> spans{};
-    std::array<std::string_view, GROUP_COUNT> headings{};
+    // By group, as indexes into RECORD_LAYOUT.
+    std::array<json, RECORD_LAYOUT.size()> keys;
+    std::array<lsp_range, RECORD_LAYOUT.size()> spans{};
     // The lines as rigsmith stores them, in the text's order: each starts
     // at its origin, and every character but a final LF is a byte of the
     // text.
@@ -53,11 +46,9 @@ json document_symbols(const open_document& document)
         lsp_position line_end = map.position_at(start + line.size(), rounding::up);
         std::string value;
         append_visible(value, trimmed(line.substr(split.value_start)), 40);
-        auto group = static_cast<std::size_t>(key_group(key));
-        if (keys[group].is_null()) {
+        std::size_t group = key_group(key);
+        if (keys[group].is_null())
             spans[group] = {line_start, line_end};
-            headings[group] = key_group_heading(key);
-        }
         spans[group].end = line_end;
         keys[group].push_back({{"name", std::string(CAR_KEYS[static_cast<std::size_t>(key)].name)},
                                {"detail", std::move(value)},
@@ -66,11 +57,11 @@ json document_symbols(const open_document& document)
                                {"selectionRange", range_json({key_start, key_end})}});
     }
     json symbols = json::array();
-    for (std::size_t group = 0; group < GROUP_COUNT; ++group) {
+    for (std::size_t group = 0; group < RECORD_LAYOUT.size(); ++group) {
         if (keys[group].is_null())
             continue;
         json first_key = keys[group].front()["selectionRange"];
-        symbols.push_back({{"name", std::string(headings[group])},
+        symbols.push_back({{"name", std::string(RECORD_LAYOUT[group].name)},
                            {"kind", NAMESPACE_SYMBOL},
                            {"range", range_json(spans[group])},
                            {"selectionRange", std::move(first_key)},

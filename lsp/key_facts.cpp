@@ -16,27 +16,17 @@
 
 namespace {
 
-// The group of each key, as an index into RECORD_LAYOUT (where its
-// heading is) and as a number counted in layout order.
-struct key_place {
-    std::size_t heading;
-    int group;
-};
-
-constexpr std::array<key_place, KEY_COUNT> KEY_PLACES = [] {
-    std::array<key_place, KEY_COUNT> places{};
-    for (std::size_t key = 0; key < KEY_COUNT; ++key) {
-        int group = -1;
+// The group of each key: the index of its stretch in RECORD_LAYOUT.
+constexpr std::array<std::size_t, KEY_COUNT> KEY_GROUPS = [] {
+    std::array<std::size_t, KEY_COUNT> groups{};
+    for (std::size_t key = 0; key < KEY_COUNT; ++key)
         for (std::size_t i = 0; i < RECORD_LAYOUT.size(); ++i) {
             const record_stretch& stretch = RECORD_LAYOUT[i];
-            if (stretch.kind != stretch_kind::group)
-                continue;
-            ++group;
-            if (CAR_KEYS[key].offset >= stretch.offset && CAR_KEYS[key].offset < stretch.offset + stretch.size)
-                places[key] = {i, group};
+            if (stretch.kind == stretch_kind::group && CAR_KEYS[key].offset >= stretch.offset &&
+                CAR_KEYS[key].offset < stretch.offset + stretch.size)
+                groups[key] = i;
         }
-    }
-    return places;
+    return groups;
 }();
 
 const record_stretch* key_word(int key)
@@ -110,6 +100,4 @@ std::string stored_value(std::string_view text, int key)
     return set ? "rigsmith stores " + value : "Never set in this text: rigsmith stores the default, " + value;
 }
 
-std::string_view key_group_heading(int key) { return RECORD_LAYOUT[KEY_PLACES[static_cast<std::size_t>(key)].heading].name; }
-
-int key_group(int key) { return KEY_PLACES[static_cast<std::size_t>(key)].group; }
+std::size_t key_group(int key) { return KEY_GROUPS[static_cast<std::size_t>(key)]; }

@@ -16,10 +16,9 @@ std::string key_summary(int key);
 // that a text with an error still shows what the other lines store.
 std::string stored_value(std::string_view text, int key);
 
-// The heading of the group (in the record's layout) that the key belongs
-// to, and the group's number in layout order.
-std::string_view key_group_heading(int key);
-int key_group(int key);
+// The group that the key belongs to: the index in RECORD_LAYOUT of its
+// stretch, whose name is the group's heading.
+std::size_t key_group(int key);
 
 // Text of the user's in a code span, made visible (tabs, control bytes)
 // and cut short after `max_width` columns.
