@@ -67,23 +67,24 @@ rm -f "$vsix"
 (cd "$stage" && "${offline[@]}" node "$here/node_modules/@vscode/vsce/vsce" package --no-dependencies \
     --allow-missing-repository --out "$vsix")
 
+# Each file the package holds besides vsce's own two, with the file it
+# must be byte for byte: as built or written.
+same_as=(
+    "extension/LICENSE.txt:$root/LICENSE"
+    "extension/dist/extension.js:$here/dist/extension.js"
+    "extension/language-configuration.json:$here/language-configuration.json"
+    "extension/package.json:$here/package.json"
+    "extension/readme.md:$here/README.md"
+    "extension/server/rigcheck:$linux_program"
+    "extension/syntaxes/car-definition.tmLanguage.json:$here/syntaxes/car-definition.tmLanguage.json"
+)
+if [[ -n $windows_program ]]; then
+    same_as+=("extension/server/rigcheck.exe:$windows_program")
+fi
 # What the package holds: exactly these files, and so no node_modules, no
 # sources, no tests; each as built, and the Linux program executable and
 # working once unpacked.
-expected=(
-    '[Content_Types].xml'
-    extension.vsixmanifest
-    extension/LICENSE.txt
-    extension/dist/extension.js
-    extension/language-configuration.json
-    extension/package.json
-    extension/readme.md
-    extension/server/rigcheck
-    extension/syntaxes/car-definition.tmLanguage.json
-)
-if [[ -n $windows_program ]]; then
-    expected+=(extension/server/rigcheck.exe)
-fi
+expected=('[Content_Types].xml' extension.vsixmanifest "${same_as[@]%%:*}")
 held=$(cmake -E tar tf "$vsix" | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 if [[ $held != "$wanted" ]]; then
@@ -97,19 +98,6 @@ grep -q '^-rwxr-xr-x .* extension/server/rigcheck$' <<<"$listing" ||
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$vsix")
-# Each packed file as it was built or written, byte for byte.
-same_as=(
-    "extension/LICENSE.txt:$root/LICENSE"
-    "extension/dist/extension.js:$here/dist/extension.js"
-    "extension/language-configuration.json:$here/language-configuration.json"
-    "extension/package.json:$here/package.json"
-    "extension/readme.md:$here/README.md"
-    "extension/server/rigcheck:$linux_program"
-    "extension/syntaxes/car-definition.tmLanguage.json:$here/syntaxes/car-definition.tmLanguage.json"
-)
-if [[ -n $windows_program ]]; then
-    same_as+=("extension/server/rigcheck.exe:$windows_program")
-fi
 for pair in "${same_as[@]}"; do
     cmp "$unpacked/${pair%%:*}" "${pair#*:}" || fail "${pair%%:*} in $vsix is not ${pair#*:}"
 done
