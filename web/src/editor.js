@@ -7,7 +7,7 @@
 import { minimalSetup } from "codemirror";
 import { EditorState, StateEffect, StateField } from "@codemirror/state";
 import { EditorView, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers } from "@codemirror/view";
-import { linter, lintKeymap, setDiagnosticsEffect } from "@codemirror/lint";
+import { forEachDiagnostic, linter, lintKeymap, setDiagnosticsEffect } from "@codemirror/lint";
 import { searchKeymap } from "@codemirror/search";
 import { definitionHighlighting, definitionLanguage } from "./definition_language.js";
 import { fixChanges, fixLabel } from "./mend.js";
@@ -74,6 +74,14 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
   // Building the diagnostics again redraws every underline and gutter mark:
   // skipped when the checker says what it said before, the old ones mapped
   // through the edit by CodeMirror standing exactly where the new would.
+  // That holds unless the edit replaced text a diagnostic covers, which
+  // CodeMirror then drops (pasting a line over itself, opening a text whose
+  // problems are the same).
+  const touchesDiagnostic = (tr) => {
+    let touched = false;
+    forEachDiagnostic(tr.startState, (d, from, to) => { touched ||= Boolean(tr.changes.touchesRange(from, to)); });
+    return touched;
+  };
   const effectsOf = (doc, analysis, always) => {
     const effects = [analysed.of(analysis)];
     if (always || !analysis.sameDiagnostics)
@@ -101,7 +109,7 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
         EditorView.contentAttributes.of({ "aria-label": label, tabindex: "0" }),
         analysisField,
         EditorState.transactionExtender.of((tr) =>
-          tr.docChanged ? { effects: effectsOf(tr.newDoc, analyse(tr.newDoc.toString()), false) } : null),
+          tr.docChanged ? { effects: effectsOf(tr.newDoc, analyse(tr.newDoc.toString()), touchesDiagnostic(tr)) } : null),
         EditorView.updateListener.of((update) => {
           const analysis = update.state.field(analysisField);
           if (analysis !== update.startState.field(analysisField))

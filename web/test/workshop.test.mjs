@@ -193,7 +193,8 @@ test("the car shows what rigsmith stores, and marks what a warning is about", as
 
 test("each kind of mistake is shown where it is, errors first, and errors block the download", async () => {
   const { page, done } = await openPage();
-  await typeText(page, "num_gears 1\ng1 3.5\nmass 1,500\nredlin 7000\nfsprings1\nidle_speed 850 rpm\nftire 225 /50 R16\n");
+  const mistaken = "num_gears 1\ng1 3.5\nmass 1,500\nredlin 7000\nfsprings1\nidle_speed 850 rpm\nftire 225 /50 R16\n";
+  await typeText(page, mistaken);
   const byLine = [
     "1:1: error: 'rtire' is never set: rigsmith needs both tire sizes; add a line such as 'rtire 225/50 R16' [missing-tire]",
     "3:7: warning: '1,500': rigsmith reads the number up to the comma and stores 1; write 1500 (without a thousands separator), or 1.500 if the comma is a decimal comma [trailing-text]",
@@ -227,6 +228,13 @@ test("each kind of mistake is shown where it is, errors first, and errors block 
   assert.equal(await line(7).locator(".cm-lintRange-error").textContent(), " /50 R16");
   assert.equal(await line(1).locator(".cm-lintPoint-error").count(), 1);
   // A mark in the gutter on each line with a problem.
+  assert.equal(await page.locator(".cm-gutter-lint .cm-gutterElement:has(.cm-lint-marker)").count(), 6);
+  // Pasted over itself, the text has the same problems, and keeps their
+  // underlines and marks.
+  await editorOf(page).press("Control+A");
+  await page.keyboard.insertText(mistaken);
+  assert.equal(await line(4).locator(".cm-lintRange-error").textContent(), "redlin");
+  assert.equal(await line(7).locator(".cm-lintRange-error").textContent(), " /50 R16");
   assert.equal(await page.locator(".cm-gutter-lint .cm-gutterElement:has(.cm-lint-marker)").count(), 6);
   assert.ok(await downloadButton(page).isDisabled());
   // The message, its code and its fix on hover.
