@@ -10,7 +10,7 @@ import { EditorView, highlightActiveLine, highlightActiveLineGutter, keymap, lin
 import { forEachDiagnostic, linter, lintKeymap, setDiagnosticsEffect } from "@codemirror/lint";
 import { searchKeymap } from "@codemirror/search";
 import { definitionHighlighting, definitionLanguage } from "./definition_language.js";
-import { fixChanges, fixLabel } from "./mend.js";
+import { fixChanges, fixLabel, lineAt } from "./mend.js";
 import { problemGutter } from "./problem_gutter.js";
 
 const analysed = StateEffect.define();
@@ -35,7 +35,7 @@ const SEVERITIES = { error: "error", warning: "warning", note: "info" };
 // where edits since have moved it.
 function toDiagnostics(doc, analysis, offsetOfColumn, onExplain) {
   return analysis.diagnostics.map((found) => {
-    const line = doc.line(Math.min(Math.max(found.line, 1), doc.lines));
+    const line = lineAt(doc, found.line);
     const from = line.from + offsetOfColumn(line.text, found.column);
     const to = found.end_line === found.line ? line.from + offsetOfColumn(line.text, found.end_column) : from;
     const actions = [];
@@ -137,7 +137,7 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
     // Puts the cursor at a line and byte column and the focus in the editor.
     goTo(lineNumber, column) {
       const doc = view.state.doc;
-      const line = doc.line(Math.min(Math.max(lineNumber, 1), doc.lines));
+      const line = lineAt(doc, lineNumber);
       const at = line.from + offsetOfColumn(line.text, column);
       view.dispatch({ selection: { anchor: at }, effects: EditorView.scrollIntoView(at, { y: "center" }) });
       view.focus();

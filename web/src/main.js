@@ -10,6 +10,7 @@ import { previousDiagnostic } from "@codemirror/lint";
 import { createEditor } from "./editor.js";
 import { createFieldView } from "./fields.js";
 import { keepTheme, keepWork, keptTheme, keptWork } from "./keep.js";
+import { lineAt } from "./mend.js";
 import { createPanel, element } from "./panel.js";
 import { createProblemList } from "./problems.js";
 import { openFragment, sharedFragment } from "./share.js";
@@ -85,7 +86,7 @@ function keyOfProblem(problem, doc, keys) {
         return quoted.toLowerCase();
     return null;
   }
-  const word = doc.line(Math.min(problem.line, doc.lines)).text.trim().split(/[ \t]/, 1)[0].toLowerCase();
+  const word = lineAt(doc, problem.line).text.trim().split(/[ \t]/, 1)[0].toLowerCase();
   return keys.has(word) ? word : null;
 }
 

@@ -1,11 +1,17 @@
 // The checker's fixes as edits of the editor's text, and the words of the
 // button that makes each: "Change to 1500", "Remove the indent".
 
+// The line of `doc` that the checker's line `number` names, kept within
+// the text.
+export function lineAt(doc, number) {
+  return doc.line(Math.min(Math.max(number, 1), doc.lines));
+}
+
 // `fixes` (as the binding gives them: a range of byte columns on one line
 // and the replacement) as changes of `doc`, offsets counted from `base`.
 export function fixChanges(doc, fixes, offsetOfColumn, base = 0) {
   return fixes.map(({ range, replacement }) => {
-    const line = doc.line(Math.min(Math.max(range.line, 1), doc.lines));
+    const line = lineAt(doc, range.line);
     return {
       from: line.from + offsetOfColumn(line.text, range.column) - base,
       to: line.from + offsetOfColumn(line.text, range.end_column) - base,
