@@ -9,7 +9,7 @@ import { EditorState, StateEffect, StateField } from "@codemirror/state";
 import { EditorView, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers } from "@codemirror/view";
 import { forEachDiagnostic, linter, lintKeymap, setDiagnosticsEffect } from "@codemirror/lint";
 import { searchKeymap } from "@codemirror/search";
-import { definitionHighlighting, definitionLanguage } from "./definition_language.js";
+import { definitionHighlighting } from "./definition_language.js";
 import { fixChanges, fixLabel, lineAt } from "./mend.js";
 import { problemGutter } from "./problem_gutter.js";
 
@@ -99,7 +99,6 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
         minimalSetup,
         highlightActiveLine(),
         EditorView.lineWrapping,
-        definitionLanguage,
         definitionHighlighting,
         linter(null),
         problemGutter,

@@ -161,6 +161,25 @@ test("a definition typed into the page downloads as rigsmith's car file", async 
   await done();
 });
 
+test("keys, numbers and comments are coloured, and Ctrl+/ comments a line out and back", async () => {
+  const { page, done } = await openPage();
+  await typeText(page, "mass 1500 ; kg\nredline 7000\n");
+  const editor = editorOf(page);
+  const colour = (text) => editor.getByText(text, { exact: true }).evaluate((node) => getComputedStyle(node).color);
+  const [key, number, comment, plain] = await Promise.all([colour("mass"), colour("1500"), colour("; kg"),
+                                                           editor.evaluate((node) => getComputedStyle(node).color)]);
+  assert.equal(new Set([key, number, comment, plain]).size, 4, "each part in a colour of its own");
+
+  await editor.getByText("redline", { exact: true }).click();
+  await page.keyboard.press("Control+/");
+  assert.equal(await savedText(page), "mass 1500 ; kg\n; redline 7000\n");
+  assert.equal(await colour("; redline 7000"), comment);
+  await editor.getByText("; redline 7000", { exact: true }).click(); // the focus went to "Save text"
+  await page.keyboard.press("Control+/");
+  assert.equal(await savedText(page), "mass 1500 ; kg\nredline 7000\n");
+  await done();
+});
+
 test("the car shows what rigsmith stores, and marks what a warning is about", async () => {
   // On a phone's screen, with nothing wider than it.
   const { page, done } = await openPage({ viewport: { width: 390, height: 844 } });
