@@ -56,17 +56,25 @@ export function createFieldView(parent) {
       node.textContent = text;
   }
 
+  // A warning whose words change as a value is typed (mass 1 kg, 15 kg)
+  // changes only those words: the mark stays.
   function markWarning(cell, warning) {
     if (cell.warning === warning)
       return;
-    cell.warning = warning;
-    if (warning)
+    if (warning && cell.warning) {
       cell.mark.title = warning;
-    else
+      cell.mark.lastChild.textContent = `warning: ${warning}`;
+    } else if (warning) {
+      cell.mark.title = warning;
+      cell.mark.replaceChildren(element("span", { "aria-hidden": "true" }, "⚠"),
+                                element("span", { class: "visually-hidden" }, `warning: ${warning}`));
+      cell.row.classList.add("warned-row");
+    } else {
       cell.mark.removeAttribute("title");
-    cell.mark.replaceChildren(...(warning ? [element("span", { "aria-hidden": "true" }, "⚠"),
-                                             element("span", { class: "visually-hidden" }, `warning: ${warning}`)] : []));
-    cell.row.classList.toggle("warned-row", Boolean(warning));
+      cell.mark.replaceChildren();
+      cell.row.classList.remove("warned-row");
+    }
+    cell.warning = warning;
   }
 
   return {

@@ -202,6 +202,18 @@ test("the car shows what rigsmith stores, and marks what a warning is about", as
     assert.match(await header.locator("[title]").getAttribute("title"), words, key);
   }
   assert.equal(await carRow(page, "rtire").getByRole("rowheader").textContent(), "rtire");
+  // A mark follows its warning as the value is edited, and goes with it.
+  const massHeader = carRow(page, "mass").getByRole("rowheader");
+  await editorOf(page).getByText("1,500").click();
+  await page.keyboard.press("End");
+  await page.keyboard.press("Backspace");
+  assert.match(await massHeader.textContent(), /warning: .*'1,50'/);
+  assert.match(await massHeader.locator("[title]").getAttribute("title"), /'1,50'/);
+  await page.keyboard.press("Home");
+  await page.keyboard.press("Shift+End");
+  await page.keyboard.insertText("mass 1500");
+  assert.equal(await massHeader.textContent(), "mass");
+  assert.equal(await massHeader.locator("[title]").count(), 0);
   await waitForDownload(page);
   assert.match(await downloadButton(page).textContent(), /^Download car file \(\d+ warnings\)$/);
   // Long lines wrap: nothing is wider than the screen, the editor included.
