@@ -11,12 +11,12 @@ namespace {
 struct edit {
     std::size_t from;
     std::size_t to;
-    const std::string* replacement;
+    std::string_view replacement;
 };
 
 } // namespace
 
-std::string apply_fixes(std::string_view bytes, const std::vector<diagnostic>& found, std::size_t* applied)
+std::string apply_fixes(std::string_view bytes, std::span<const diagnostic> found, std::size_t* applied)
 {
     // Lines as the checker counts them: an LF ends one.
     std::vector<std::size_t> starts{0};
@@ -31,7 +31,7 @@ std::string apply_fixes(std::string_view bytes, const std::vector<diagnostic>& f
             std::size_t from = starts[line] + static_cast<std::size_t>(fix.column - 1);
             std::size_t to = starts[line] + static_cast<std::size_t>(fix.end_column - 1);
             if (to <= bytes.size())
-                edits.push_back({from, to, &fix.replacement});
+                edits.push_back({from, to, fix.replacement});
         }
     }
     std::stable_sort(edits.begin(), edits.end(), [](const edit& a, const edit& b) { return a.from < b.from; });
@@ -43,7 +43,7 @@ std::string apply_fixes(std::string_view bytes, const std::vector<diagnostic>& f
         if (e.from < done)
             continue; // overlaps the edit before
         fixed.append(bytes.substr(done, e.from - done));
-        fixed.append(*e.replacement);
+        fixed.append(e.replacement);
         done = e.to;
         ++count;
     }

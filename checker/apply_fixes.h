@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,12 @@
 // was: line ends, comments, spacing, a 0x1A. A fix that overlaps one
 // before it in the text is left out (the next check offers it again).
 // `applied`, when given, is set to the number of fixes that went in.
-std::string apply_fixes(std::string_view bytes, const std::vector<diagnostic>& found, std::size_t* applied = nullptr);
+std::string apply_fixes(std::string_view bytes, std::span<const diagnostic> found, std::size_t* applied = nullptr);
 
 // A text with all its fixes in, and what a check of it still finds.
 struct fixed_definition {
     std::string bytes;
-    std::vector<diagnostic> found; // the check of `bytes`
+    check_result found; // the check of `bytes`
     std::size_t applied = 0;       // fixes applied in all
 };
 

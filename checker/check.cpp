@@ -501,7 +501,7 @@ void note_unset_keys(check_run& run)
 
 } // namespace
 
-std::vector<diagnostic> check_definition(std::string_view bytes, const check_options& options)
+check_result check_definition(std::string_view bytes, const check_options& options)
 {
     if (is_car_file(bytes)) {
         // Its record read as text is noise: one error says what it is.

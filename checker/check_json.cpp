@@ -126,7 +126,7 @@ void append_json_members(std::string& out, const diagnostic& d)
     out += ']';
 }
 
-void append_json_related(std::string& out, const std::vector<diagnostic>& found, std::size_t index)
+void append_json_related(std::string& out, std::span<const diagnostic> found, std::size_t index)
 {
     out += ",\"related\":[";
     for (std::size_t i = index + 1; i < found.size() && found[i].related; ++i) {

@@ -3,6 +3,7 @@
 // replies.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,4 +28,4 @@ void append_json_members(std::string& out, const diagnostic& d);
 // follow it in `found`, each marked related), each as an object of "line",
 // "column", "end_line", "end_column" and "message"; an empty list when it
 // has none.
-void append_json_related(std::string& out, const std::vector<diagnostic>& found, std::size_t index);
+void append_json_related(std::string& out, std::span<const diagnostic> found, std::size_t index);

@@ -141,20 +141,28 @@ diagnostic check_report::header_of(const gathered& g)
     return d;
 }
 
-diagnostic& check_report::make(std::vector<diagnostic>& made, const gathered& g) const
+check_result check_report::make_result(const std::vector<std::uint32_t>& order, const std::vector<text_span>& stored)
 {
-    diagnostic& d = made.emplace_back();
-    fill_header(d, g);
-    d.message.assign(text(g.message));
-    if (g.fix_count > 0) {
-        d.fixes.reserve(g.fix_count);
-        for (std::uint32_t i = g.first_fix; i < g.first_fix + g.fix_count; ++i) {
-            const gathered_fix& fix = fixes_[i];
-            d.fixes.push_back({fix.at.at.line, fix.at.at.column, fix.at.at.column + fix.at.length,
-                               std::string(text(fix.replacement))});
+    // Every text is written: the buffer moves no more, and may be viewed.
+    std::vector<text_fix> fixes;
+    fixes.reserve(fixes_.size()); // never grown, so that the diagnostics' views of it hold
+    std::vector<diagnostic> made(found_.size());
+    for (std::size_t i = 0; i < found_.size(); ++i) {
+        const gathered& g = found_[order.empty() ? i : order[i]];
+        diagnostic& d = made[i];
+        fill_header(d, g);
+        d.message = text(g.message);
+        d.stored = text(stored[i]);
+        if (g.fix_count > 0) {
+            const text_fix* first = fixes.data() + fixes.size();
+            for (std::uint32_t f = g.first_fix; f < g.first_fix + g.fix_count; ++f) {
+                const gathered_fix& fix = fixes_[f];
+                fixes.push_back({fix.at.at.line, fix.at.at.column, fix.at.at.column + fix.at.length, text(fix.replacement)});
+            }
+            d.fixes = {first, g.fix_count};
         }
     }
-    return d;
+    return check_result(std::move(text_), std::move(fixes), std::move(made));
 }
 
 std::vector<std::uint32_t> check_report::file_order() const

@@ -84,7 +84,8 @@ class message_text;
 // own. The messages, stored values and replacements of all diagnostics are
 // written one after another into one text buffer, and each diagnostic is a
 // small record of where its pieces stand. Only finish() makes the
-// diagnostics, in file order, each string allocated once at its size.
+// diagnostics, in file order, as views of that buffer, which the result
+// takes over.
 class check_report {
 public:
     explicit check_report(const check_options& options) : options_(options) {}
@@ -144,21 +145,29 @@ public:
 
     // The diagnostics in file order, each with the stored value of its key
     // as `stored_text(key)` gives it (a std::string_view, read before the
-    // next call) where none was given.
-    template <class StoredText> std::vector<diagnostic> finish(StoredText stored_text)
+    // next call) where none was given. Called once, at the end: the result
+    // takes the text that the report gathered.
+    template <class StoredText> check_result finish(StoredText stored_text)
     {
         std::vector<std::uint32_t> order = file_order();
-        std::vector<diagnostic> made;
-        made.reserve(found_.size());
+        // The stored values are written after the texts gathered, each once
+        // for a run of diagnostics about one key (a warning and its note).
+        std::vector<text_span> stored(found_.size());
+        std::int32_t last_key = -1;
+        text_span last_stored;
         for (std::size_t i = 0; i < found_.size(); ++i) {
             const gathered& g = found_[order.empty() ? i : order[i]];
-            diagnostic& d = make(made, g);
-            if (g.stored.size > 0)
-                d.stored.assign(text(g.stored));
-            else if (g.key >= 0)
-                d.stored.assign(stored_text(static_cast<int>(g.key)));
+            if (g.stored.size > 0) {
+                stored[i] = g.stored;
+            } else if (g.key >= 0) {
+                if (g.key != last_key) {
+                    last_stored = keep_text(stored_text(static_cast<int>(g.key)));
+                    last_key = g.key;
+                }
+                stored[i] = last_stored;
+            }
         }
-        return made;
+        return make_result(order, stored);
     }
 
 private:
@@ -213,7 +222,9 @@ private:
     // The place, severity and code of `g`; no texts.
     static void fill_header(diagnostic& d, const gathered& g);
     static diagnostic header_of(const gathered& g);
-    diagnostic& make(std::vector<diagnostic>& made, const gathered& g) const;
+    // The result of finish(), the diagnostics in `order` (empty: as they
+    // are), each with its stored value in `stored`.
+    check_result make_result(const std::vector<std::uint32_t>& order, const std::vector<text_span>& stored);
     // The indexes of found_ in file order; empty when it is in that order.
     std::vector<std::uint32_t> file_order() const;
 

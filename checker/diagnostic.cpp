@@ -25,7 +25,7 @@ bool about_whole_text(const diagnostic& d)
            (d.code == "missing-tire" || d.code == "unset-key" || d.code == "implausible" || d.code == "car-file");
 }
 
-bool has_error_or_warning(const std::vector<diagnostic>& found)
+bool has_error_or_warning(std::span<const diagnostic> found)
 {
     return std::any_of(found.begin(), found.end(), [](const diagnostic& d) { return d.level != severity::note; });
 }

@@ -25,7 +25,7 @@ void check_text(const std::uint8_t* data, std::size_t size)
         __builtin_trap();
     check_options options;
     options.all_notes = size % 2 == 1;
-    std::vector<diagnostic> found = check_definition(text, options);
+    check_result found = check_definition(text, options);
     for (const diagnostic& d : found)
         if (d.line < 1 || d.column < 1 || d.end_line != d.line || d.end_column < d.column)
             __builtin_trap();

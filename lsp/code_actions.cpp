@@ -65,7 +65,7 @@ json fix_action(const open_document& document, std::size_t i, const std::string&
         std::size_t from = map.checker_offset(fix.line, fix.column);
         std::size_t to = std::max(from, map.checker_offset(fix.line, fix.end_column));
         title = fix_title(std::string_view(document.text).substr(from, to - from), fix.replacement);
-        edits.push_back(text_edit(map, from, to, fix.replacement));
+        edits.push_back(text_edit(map, from, to, std::string(fix.replacement)));
     }
     if (d.fixes.size() > 1)
         title = "Apply rigcheck's fix";

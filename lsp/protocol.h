@@ -37,7 +37,7 @@ struct bad_params : std::runtime_error {
 struct open_document {
     std::string text;
     std::int64_t version = 0;
-    std::vector<diagnostic> found;
+    check_result found;
     std::vector<lsp_range> ranges; // of each of `found`, in the protocol's positions
 };
 

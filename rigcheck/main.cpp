@@ -347,8 +347,8 @@ bool read_file(const char* path, std::string& bytes)
 // finds. The fixes are written when there are any; a file that cannot take
 // them stays as it was, is reported as it is, and `failed` is set after one
 // line on standard error. `applied` is the number of fixes that went in.
-std::vector<diagnostic> fix_file(const char* path, std::string& bytes, const check_options& options,
-                                 std::size_t& applied, bool& failed)
+check_result fix_file(const char* path, std::string& bytes, const check_options& options,
+                      std::size_t& applied, bool& failed)
 {
     fixed_definition fixed = fix_definition(bytes, options);
     applied = 0;
@@ -405,8 +405,8 @@ int check_files(const settings& run)
         }
         std::size_t applied = 0;
         bool failed = false;
-        std::vector<diagnostic> found = run.mend == mending::fix ? fix_file(path, bytes, run.check, applied, failed)
-                                                                 : check_definition(bytes, run.check);
+        check_result found = run.mend == mending::fix ? fix_file(path, bytes, run.check, applied, failed)
+                                                      : check_definition(bytes, run.check);
         if (failed)
             status = TROUBLE;
         if (has_error_or_warning(found) && status == CLEAN)

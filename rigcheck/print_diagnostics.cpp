@@ -321,7 +321,7 @@ void append_fixed_line(std::string& out, std::string_view line, const diagnostic
 } // namespace
 
 void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
-                      const std::vector<diagnostic>& found, const text_options& options)
+                      std::span<const diagnostic> found, const text_options& options)
 {
     // ":LINE:COLUMN: " and "SEVERITY: ", " [" and "]\n" at their widest.
     constexpr std::size_t HEADER_PUNCTUATION = 2 * 12 + 2 + 9 + 2 + 2;
@@ -397,7 +397,7 @@ void append_text_form(std::string& out, std::string_view file, std::string_view 
     put_room.close();
 }
 
-void append_json_form(std::string& out, std::string_view file, const std::vector<diagnostic>& found)
+void append_json_form(std::string& out, std::string_view file, std::span<const diagnostic> found)
 {
     // Room for all of it, so that the report is never copied as it grows:
     // the members' names and numbers take some 250 bytes, the file name

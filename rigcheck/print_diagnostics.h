@@ -2,6 +2,7 @@
 // use, for people and editors, and JSON lines, for scripts and plugins.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,10 @@ struct text_options {
 // by its source line (made visible, at most 120 columns) and a caret under
 // the column. `bytes` is the text that was checked.
 void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
-                      const std::vector<diagnostic>& found, const text_options& options);
+                      std::span<const diagnostic> found, const text_options& options);
 
 // One JSON object a line: file, line, column, end_line, end_column,
 // severity, code, message, stored (a string, or null when there is none)
 // and related (the notes that belong to it, which also follow it as lines
 // of their own).
-void append_json_form(std::string& out, std::string_view file, const std::vector<diagnostic>& found);
+void append_json_form(std::string& out, std::string_view file, std::span<const diagnostic> found);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,13 +103,13 @@ inline bool plausible_and_finite(const car_record& record)
 // `record`: "" when they are only warnings about its values (implausible,
 // out-of-range), and none at all exactly when its values are plausible and
 // finite.
-inline std::string wrong_in_dump_check(const car_record& record, const std::vector<diagnostic>& found)
+inline std::string wrong_in_dump_check(const car_record& record, std::span<const diagnostic> found)
 {
     for (const diagnostic& d : found)
         if (d.code != "implausible" && d.code != "out-of-range")
-            return "not about its values: " + d.message;
+            return "not about its values: " + std::string(d.message);
     if (found.empty() != plausible_and_finite(record))
-        return found.empty() ? "nothing said of a value no car has" : "said of a plausible car: " + found[0].message;
+        return found.empty() ? "nothing said of a value no car has" : "said of a plausible car: " + std::string(found[0].message);
     return "";
 }
 
@@ -119,7 +120,7 @@ struct error_verdict {
     bool on_line = false;
 };
 
-inline error_verdict errors_in(const std::vector<diagnostic>& found, std::int32_t line)
+inline error_verdict errors_in(std::span<const diagnostic> found, std::int32_t line)
 {
     error_verdict verdict;
     for (const diagnostic& d : found)

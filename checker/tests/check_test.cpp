@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,16 +188,16 @@ TEST(CheckDefinition, NamesTheValueRigsmithStores)
         {"mx 1\nmx 1.5d3\n", "1.5d3"},      {"power_max 197 hp\n", "197"}, {"redline 7.400\n", "7.400"},
     };
     for (const auto& c : cases) {
-        std::vector<diagnostic> found = check_definition(CAR + c.line, {});
+        check_result found = check_definition(CAR + c.line, {});
         ASSERT_FALSE(found.empty()) << c.line;
         EXPECT_EQ(found.back().stored, c.stored) << c.line;
     }
     // Keys are named as stored; a tire by the size it reads as.
-    std::vector<diagnostic> tire = check_definition("ftire 0/50 R16 91V\n" + CAR.substr(17), {});
+    check_result tire = check_definition("ftire 0/50 R16 91V\n" + CAR.substr(17), {});
     ASSERT_EQ(tire.size(), 1u);
     EXPECT_EQ(tire[0].stored, "0/50 R16");
     // A car file's values are no text's.
-    std::vector<diagnostic> car_file = check_definition(a_car_file(), {});
+    check_result car_file = check_definition(a_car_file(), {});
     ASSERT_EQ(car_file.size(), 1u);
     EXPECT_EQ(car_file[0].stored, "");
     EXPECT_TRUE(about_whole_text(car_file[0]));
@@ -204,7 +205,7 @@ TEST(CheckDefinition, NamesTheValueRigsmithStores)
     for (const diagnostic& d : check_definition(CAR + "mx 1,500\nmx 1420\n", {})) {
         EXPECT_TRUE(d.code != "trailing-text" || d.stored == "1") << d.stored;
     }
-    std::vector<diagnostic> unknown = check_definition(CAR + "redlin 1\n", {});
+    check_result unknown = check_definition(CAR + "redlin 1\n", {});
     ASSERT_EQ(unknown.size(), 1u);
     EXPECT_EQ(unknown[0].stored, "");
 }
@@ -215,7 +216,7 @@ TEST(CheckDefinition, KnowsAsMuchOfPlainLinesAsOfAnyOther)
     // where each key and number stands, and the number as written, must
     // come out as they do for any other line. Trailing white space and a CR
     // LF end keep a line plain.
-    std::vector<diagnostic> found = check_definition(CAR + "mass 1400 \t\r\nmass   -1.25e2\n", {});
+    check_result found = check_definition(CAR + "mass 1400 \t\r\nmass   -1.25e2\n", {});
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].line, 7);
     EXPECT_EQ(found[0].column, 1);
@@ -386,14 +387,14 @@ TEST(CheckDefinition, SaysWhatIsStoredAndHowToFixIt)
                                        "1500 ; " + faces(37) + "...)"},
     };
     for (const auto& c : cases) {
-        std::vector<diagnostic> found = check_definition(CAR + c.line, {});
+        check_result found = check_definition(CAR + c.line, {});
         bool said = false;
         for (const diagnostic& d : found)
             said = said || d.message == c.message;
         EXPECT_TRUE(said) << c.line << (found.empty() ? std::string("nothing") : found.front().message);
     }
     // A text of lone CR line ends is one line: said once, for the whole.
-    std::vector<diagnostic> mac = check_definition("ftire 225/50 R16\rrtire 245/40 R17\rmass 1500\r", {});
+    check_result mac = check_definition("ftire 225/50 R16\rrtire 245/40 R17\rmass 1500\r", {});
     ASSERT_EQ(mac.size(), 1u);
     EXPECT_EQ(mac[0].message, "the lines of this text end in a CR alone (as old Mac editors saved them), which ends "
                               "no line for rigsmith: it reads the whole text as one line, in pieces of 255 "
@@ -420,7 +421,7 @@ TEST(CheckDefinition, SuggestsEveryKeyFromItsMisspellings)
                                  upper.substr(0, middle) + "X" + upper.substr(middle + 1)}) {
             if (typo == name)
                 continue;
-            std::vector<diagnostic> found = check_definition(CAR + typo + " 1\n", {});
+            check_result found = check_definition(CAR + typo + " 1\n", {});
             ASSERT_EQ(found.size(), 1u) << typo;
             EXPECT_NE(found[0].message.find("'" + name + "'"), std::string::npos) << typo << ": " << found[0].message;
         }
@@ -489,7 +490,7 @@ TEST(CheckDefinition, IgnoreCommentsSilenceWhatTheyNameWhereTheyStand)
     check_options all;
     all.all_notes = true;
     EXPECT_EQ(found_in("; rigcheck: ignore-file unset-key\n" + CAR, all), list{});
-    const std::vector<diagnostic> said = check_definition(CAR + "redlin 1 ; rigcheck: ignore unknown-key, mx\n", {});
+    const check_result said = check_definition(CAR + "redlin 1 ; rigcheck: ignore unknown-key, mx\n", {});
     ASSERT_EQ(said.size(), 3u);
     EXPECT_EQ(said[1].message, "'unknown-key' is an error here, and an error cannot be silenced: rigsmith fails on "
                                "the text all the same");
@@ -498,11 +499,11 @@ TEST(CheckDefinition, IgnoreCommentsSilenceWhatTheyNameWhereTheyStand)
 
 TEST(CheckDefinition, TellsWholeTextProblemsApart)
 {
-    std::vector<diagnostic> no_tires = check_definition(CAR.substr(34), {});
+    check_result no_tires = check_definition(CAR.substr(34), {});
     ASSERT_FALSE(no_tires.empty());
     for (const diagnostic& d : no_tires)
         EXPECT_TRUE(about_whole_text(d)) << d.message;
-    std::vector<diagnostic> marked = check_definition("\xEF\xBB\xBF" "mass 1\n" + CAR, {});
+    check_result marked = check_definition("\xEF\xBB\xBF" "mass 1\n" + CAR, {});
     ASSERT_FALSE(marked.empty());
     for (const diagnostic& d : marked)
         EXPECT_EQ(about_whole_text(d), d.code != "encoding" && d.code != "duplicate-key") << d.message;
@@ -553,16 +554,44 @@ TEST(CheckDefinition, ReportsTheRangeItIsAbout)
         {"rtire 245/40 R17\nmass 1500\nnum_gears 1\ng1 3.5\n", "missing-tire", ""},
     };
     for (const auto& c : cases) {
-        std::vector<diagnostic> found = check_definition(c.text, check_options{});
+        check_result found = check_definition(c.text, check_options{});
         auto d = std::find_if(found.begin(), found.end(), [&](const diagnostic& f) { return f.code == c.code; });
         ASSERT_NE(d, found.end()) << c.text;
         EXPECT_EQ(d->end_line, d->line) << c.text;
         EXPECT_EQ(range_text(c.text, *d), c.covered) << c.text;
     }
     // The note of a duplicate belongs to it, at the key where it was first set.
-    std::vector<diagnostic> twice = check_definition(CAR + "mass 1400\n", check_options{});
+    check_result twice = check_definition(CAR + "mass 1400\n", check_options{});
     ASSERT_EQ(twice.size(), 2u);
     EXPECT_FALSE(twice[0].related);
     EXPECT_TRUE(twice[1].related);
     EXPECT_EQ(range_text(CAR, twice[1]), "mass");
+}
+
+// The diagnostics view texts that their result owns: none views the
+// checked bytes, and moving the result (as a document's check is moved
+// into place in the language server) leaves every view valid.
+TEST(CheckDefinition, ResultKeepsItsTextsWhereverItMoves)
+{
+    auto text = std::make_unique<std::string>(CAR + "mass 1,500\nredlin 1\nmx 1\nmx 2\n");
+    check_result first = check_definition(*text, {});
+    std::vector<std::string> said;
+    for (const diagnostic& d : first) {
+        said.push_back(std::string(d.message) + "|" + std::string(d.stored));
+        for (const text_fix& fix : d.fixes)
+            said.push_back(std::string(fix.replacement));
+    }
+    text.reset();
+    std::vector<check_result> moved;
+    moved.push_back(std::move(first));
+    moved.emplace_back(); // the vector grows: the results move
+    moved.resize(9);
+    std::vector<std::string> after;
+    for (const diagnostic& d : moved[0]) {
+        after.push_back(std::string(d.message) + "|" + std::string(d.stored));
+        for (const text_fix& fix : d.fixes)
+            after.push_back(std::string(fix.replacement));
+    }
+    EXPECT_EQ(after, said);
+    EXPECT_GE(said.size(), 6u); // warnings, a note, fixes
 }

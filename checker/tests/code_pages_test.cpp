@@ -38,7 +38,7 @@ long count_of(std::string_view code, const std::string& text)
 {
     check_options all;
     all.all_notes = true;
-    std::vector<diagnostic> found = check_definition(text, all);
+    check_result found = check_definition(text, all);
     return std::count_if(found.begin(), found.end(), [&](const diagnostic& d) { return d.code == code; });
 }
 

@@ -90,7 +90,7 @@ void append_groups(std::string& json, const applied_lines& applied)
 void append_diagnostics(std::string& json, std::string_view bytes)
 {
     json += "\"diagnostics\":[";
-    std::vector<diagnostic> found = check_definition(bytes, check_options{});
+    check_result found = check_definition(bytes, check_options{});
     for (std::size_t i = 0; i < found.size(); ++i) {
         json += i == 0 ? "{" : ",{";
         append_json_members(json, found[i]);
