@@ -326,7 +326,9 @@ void report_unknown_key(check_report& report, std::string_view word, std::string
 {
     message_text message(report);
     message << quote(word) << " is not a key";
-    std::size_t mark = word.find_first_of("=:");
+    // Found a byte at a time: find_first_of would search "=:" for each.
+    auto marked = std::find_if(word.begin(), word.end(), [](char c) { return c == '=' || c == ':'; });
+    std::size_t mark = marked == word.end() ? std::string_view::npos : static_cast<std::size_t>(marked - word.begin());
     // A key and its value joined by a space that is none for rigsmith.
     auto wide = std::find_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     auto joined_at = static_cast<std::size_t>(wide - word.begin());

@@ -346,8 +346,13 @@ void report_glued(check_report& report, const reading& read, std::string_view re
 {
     std::string_view token = first_word(rest);
     char c = rest.front();
-    bool digits_only = read.number.find_first_not_of("+-0123456789") == std::string_view::npos;
-    bool decimal = read.number.find_first_not_of("+-.0123456789") == std::string_view::npos;
+    // Tested a byte at a time: find_first_not_of searches its set of
+    // characters for each byte, a call each, and a text can hold a glued
+    // number on every line.
+    auto sign_or_digit = [](char b) { return b == '+' || b == '-' || is_digit(b); };
+    bool digits_only = std::all_of(read.number.begin(), read.number.end(), sign_or_digit);
+    bool decimal = std::all_of(read.number.begin(), read.number.end(),
+                               [&](char b) { return b == '.' || sign_or_digit(b); });
     std::size_t comma_digits = 0;
     while (comma_digits + 1 < rest.size() && is_digit(rest[comma_digits + 1]))
         ++comma_digits;
@@ -427,7 +432,9 @@ void report_glued(check_report& report, const reading& read, std::string_view re
         message << quote(read.number, token) << " has an exponent letter with no digits after it: rigsmith stores "
                 << read << "; write the exponent's digits (as in " << read.number << rest.front() << "3), or leave out "
                 << quote(token);
-    } else if ((c == 'x' || c == 'X') && read.number.find_first_not_of("+-0") == std::string_view::npos) {
+    } else if ((c == 'x' || c == 'X') && std::all_of(read.number.begin(), read.number.end(), [](char b) {
+                   return b == '+' || b == '-' || b == '0';
+               })) {
         message << quote(read.number, token)
                 << ": rigsmith reads no hexadecimal numbers and stores 0; write the number in decimal";
     } else if (decimal && digits_with_lookalikes(token)) {
