@@ -145,6 +145,43 @@ constexpr std::array<std::uint8_t, LONGEST_CANDIDATE + 2> FIRST_OF_LENGTH = [] {
     return first;
 }();
 
+// The candidates of each length by the slot (NAME_CHAR_SLOT) of their
+// first character, or of their last, and where each length and slot
+// starts: one edit leaves a name's first or last character as it was, so
+// that the names one edit from a word are among those that begin or end
+// as it does (see nearest_keys).
+inline constexpr std::size_t SLOT_COUNT = NAME_CHAR_COUNT + 1;
+inline constexpr std::size_t END_BUCKETS = (LONGEST_CANDIDATE + 1) * SLOT_COUNT;
+
+struct candidates_by_end {
+    std::array<std::uint8_t, CANDIDATE_COUNT> order;
+    std::array<std::uint16_t, END_BUCKETS + 1> first; // of each bucket, length * SLOT_COUNT + slot
+};
+
+constexpr std::size_t end_bucket(std::size_t length, char end)
+{
+    return length * SLOT_COUNT + NAME_CHAR_SLOT[static_cast<unsigned char>(end)];
+}
+
+constexpr candidates_by_end index_by_end(bool last)
+{
+    candidates_by_end index{};
+    std::size_t next = 0;
+    for (std::size_t bucket = 0; bucket < END_BUCKETS; ++bucket) {
+        index.first[bucket] = static_cast<std::uint16_t>(next);
+        for (std::size_t i = 0; i < CANDIDATE_COUNT; ++i) {
+            std::string_view name = CANDIDATES[i].name;
+            if (!name.empty() && end_bucket(name.size(), last ? name.back() : name.front()) == bucket)
+                index.order[next++] = static_cast<std::uint8_t>(i);
+        }
+    }
+    index.first[END_BUCKETS] = static_cast<std::uint16_t>(next);
+    return index;
+}
+
+constexpr candidates_by_end BY_FIRST_CHAR = index_by_end(false);
+constexpr candidates_by_end BY_LAST_CHAR = index_by_end(true);
+
 // The keys in the order of their names' bytes: those a word begins are
 // found together, by a binary search.
 constexpr std::array<std::uint8_t, KEY_COUNT> KEYS_BY_NAME = [] {
@@ -268,13 +305,37 @@ suggestions nearest_keys(std::string_view word)
     // exactly `edits` away.
     std::array<std::uint8_t, CANDIDATE_COUNT> hits;
     std::size_t hit_count = 0;
+    auto try_name = [&](std::uint8_t i, std::uint64_t name_chars, std::size_t edits) {
+        if (may_be_within(name_chars ^ chars, edits) && distance(typed, CANDIDATES[i].name, edits) <= edits)
+            hits[hit_count++] = i;
+    };
+    // A name within one edit of a word of three characters or more begins
+    // with the word's first character or ends with its last: the edit
+    // leaves the two equal before it and after it, which is all but two
+    // characters at most of the longer at its two ends. Only those names
+    // are looked at for none or one edit, a few of each length.
+    std::size_t first_slot = NAME_CHAR_SLOT[static_cast<unsigned char>(lower.front())];
     for (std::size_t edits = 0; edits <= limit && hit_count == 0; ++edits)
         for (std::size_t length = word.size() > edits ? word.size() - edits : 0;
-             length <= std::min(word.size() + edits, LONGEST_CANDIDATE); ++length)
-            for (std::size_t at = FIRST_OF_LENGTH[length]; at < FIRST_OF_LENGTH[length + 1]; ++at)
-                if (may_be_within(CHARS_BY_LENGTH[at] ^ chars, edits) &&
-                    distance(typed, CANDIDATES[BY_LENGTH[at]].name, edits) <= edits)
-                    hits[hit_count++] = BY_LENGTH[at];
+             length <= std::min(word.size() + edits, LONGEST_CANDIDATE); ++length) {
+            if (edits > 1 || word.size() < 3) {
+                for (std::size_t at = FIRST_OF_LENGTH[length]; at < FIRST_OF_LENGTH[length + 1]; ++at)
+                    try_name(BY_LENGTH[at], CHARS_BY_LENGTH[at], edits);
+                continue;
+            }
+            std::size_t begins = end_bucket(length, lower.front());
+            for (std::size_t at = BY_FIRST_CHAR.first[begins]; at < BY_FIRST_CHAR.first[begins + 1]; ++at)
+                try_name(BY_FIRST_CHAR.order[at], CANDIDATES[BY_FIRST_CHAR.order[at]].chars, edits);
+            if (edits == 0)
+                continue; // the word itself begins as it does
+            std::size_t ends = end_bucket(length, lower.back());
+            for (std::size_t at = BY_LAST_CHAR.first[ends]; at < BY_LAST_CHAR.first[ends + 1]; ++at) {
+                std::uint8_t i = BY_LAST_CHAR.order[at];
+                // Those that also begin so were looked at above.
+                if (NAME_CHAR_SLOT[static_cast<unsigned char>(CANDIDATES[i].name.front())] != first_slot)
+                    try_name(i, CANDIDATES[i].chars, edits);
+            }
+        }
     // In table order, as the keys are listed everywhere else.
     std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(hit_count));
     for (std::size_t i = 0; i < hit_count; ++i)
