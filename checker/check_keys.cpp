@@ -253,6 +253,34 @@ std::size_t distance(const typo& word, std::string_view name, std::size_t bound)
     return score;
 }
 
+// Whether `word` and `name` are the same but for one edit at most, as
+// distance() says with a bound of one, and far cheaper: an edit leaves
+// the texts equal before it and after it, so that comparing their starts
+// and their ends, a few operations a character, tells.
+bool within_one_edit(std::string_view word, std::string_view name)
+{
+    // A byte taken from the longer is one added to the shorter.
+    std::string_view shorter = word.size() <= name.size() ? word : name;
+    std::string_view longer = word.size() <= name.size() ? name : word;
+    std::size_t n = shorter.size();
+    if (longer.size() - n > 1)
+        return false;
+    std::size_t start = 0;
+    while (start < n && shorter[start] == longer[start])
+        ++start;
+    // The common end, short of the common start within the shorter.
+    std::size_t end = 0;
+    while (end < n - start && shorter[n - 1 - end] == longer[longer.size() - 1 - end])
+        ++end;
+    if (start + end == n) // equal, or one byte added
+        return true;
+    if (longer.size() != n)
+        return false;
+    // One byte replaced, or two neighbours swapped.
+    return start + end + 1 == n ||
+           (start + end + 2 == n && shorter[start] == longer[start + 1] && shorter[start + 1] == longer[start]);
+}
+
 // The keys suggested for a word, nearest first.
 struct suggestions {
     std::array<std::string_view, MOST_SUGGESTIONS> names;
@@ -306,7 +334,11 @@ suggestions nearest_keys(std::string_view word)
     std::array<std::uint8_t, CANDIDATE_COUNT> hits;
     std::size_t hit_count = 0;
     auto try_name = [&](std::uint8_t i, std::uint64_t name_chars, std::size_t edits) {
-        if (may_be_within(name_chars ^ chars, edits) && distance(typed, CANDIDATES[i].name, edits) <= edits)
+        std::string_view name = CANDIDATES[i].name;
+        if (may_be_within(name_chars ^ chars, edits) &&
+            (edits == 0   ? name == lower
+             : edits == 1 ? within_one_edit(lower, name)
+                          : distance(typed, name, edits) <= edits))
             hits[hit_count++] = i;
     };
     // A name within one edit of a word of three characters or more begins
