@@ -315,14 +315,13 @@ suggestions nearest_keys(std::string_view word)
     if (word.size() > LONGEST_TYPO ||
         std::any_of(word.begin(), word.end(), [](char c) { return c <= ' ' || c >= 0x7F; }))
         return nearest;
-    typo typed{};
     std::array<char, LONGEST_TYPO> lowered;
-    for (std::size_t i = 0; i < word.size(); ++i) {
+    for (std::size_t i = 0; i < word.size(); ++i)
         lowered[i] = ascii_lower(word[i]);
-        typed.positions[NAME_CHAR_SLOT[static_cast<unsigned char>(lowered[i])]] |= std::uint64_t{1} << i;
-    }
     std::string_view lower(lowered.data(), word.size());
-    typed.text = lower;
+    // What distance() needs, made only when two edits are allowed: nearly
+    // every word is found with one.
+    typo typed;
     std::uint64_t chars = char_set(lower);
     std::size_t limit = std::max<std::size_t>(1, word.size() / 3);
     // The edits allowed grow one at a time from none, and the first number
@@ -347,7 +346,12 @@ suggestions nearest_keys(std::string_view word)
     // characters at most of the longer at its two ends. Only those names
     // are looked at for none or one edit, a few of each length.
     std::size_t first_slot = NAME_CHAR_SLOT[static_cast<unsigned char>(lower.front())];
-    for (std::size_t edits = 0; edits <= limit && hit_count == 0; ++edits)
+    for (std::size_t edits = 0; edits <= limit && hit_count == 0; ++edits) {
+        if (edits == 2) {
+            typed = {lower, {}};
+            for (std::size_t i = 0; i < lower.size(); ++i)
+                typed.positions[NAME_CHAR_SLOT[static_cast<unsigned char>(lower[i])]] |= std::uint64_t{1} << i;
+        }
         for (std::size_t length = word.size() > edits ? word.size() - edits : 0;
              length <= std::min(word.size() + edits, LONGEST_CANDIDATE); ++length) {
             if (edits > 1 || word.size() < 3) {
@@ -368,6 +372,7 @@ suggestions nearest_keys(std::string_view word)
                     try_name(i, CANDIDATES[i].chars, edits);
             }
         }
+    }
     // In table order, as the keys are listed everywhere else.
     std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(hit_count));
     for (std::size_t i = 0; i < hit_count; ++i)
