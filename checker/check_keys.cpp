@@ -192,6 +192,17 @@ constexpr std::array<std::uint8_t, KEY_COUNT> KEYS_BY_NAME = [] {
     return order;
 }();
 
+// Where the keys of each first byte start in KEYS_BY_NAME: a binary search
+// among those alone compares the word with a few names, not seven.
+constexpr std::array<std::uint8_t, 129> KEYS_BY_FIRST_BYTE = [] {
+    std::array<std::uint8_t, 129> first{};
+    for (std::size_t c = 0; c <= 128; ++c)
+        for (std::size_t i = 0; i < KEY_COUNT; ++i)
+            if (static_cast<unsigned char>(CAR_KEYS[i].name.front()) < c)
+                ++first[c];
+    return first;
+}();
+
 // Words longer than this are compared with no name: a word more than half
 // as long again as the longest name is more edits away from every name
 // than nearest_keys allows for its length (a third of it).
@@ -382,10 +393,12 @@ suggestions nearest_keys(std::string_view word)
     // likely that key, however many edits away.
     if (word.size() >= 4 && word.size() < LONGEST_CANDIDATE) {
         std::size_t begun = 0;
-        auto first = std::lower_bound(KEYS_BY_NAME.begin(), KEYS_BY_NAME.end(), lower,
+        auto lead = static_cast<unsigned char>(lower.front()); // printable ASCII, as checked above
+        auto last = KEYS_BY_NAME.begin() + KEYS_BY_FIRST_BYTE[lead + 1];
+        auto first = std::lower_bound(KEYS_BY_NAME.begin() + KEYS_BY_FIRST_BYTE[lead], last, lower,
                                       [](std::uint8_t key, std::string_view text) { return CAR_KEYS[key].name < text; });
         // Longer than the word: one equal to it would have been found as a key.
-        for (auto at = first; at != KEYS_BY_NAME.end() && CAR_KEYS[*at].name.starts_with(lower); ++at)
+        for (auto at = first; at != last && CAR_KEYS[*at].name.starts_with(lower); ++at)
             if (CAR_KEYS[*at].name.size() > lower.size())
                 hits[begun++] = *at;
         std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(begun));
