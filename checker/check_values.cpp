@@ -364,6 +364,7 @@ void report_glued(check_report& report, const reading& read, std::string_view re
     line_text fixed;
     // The number and what is glued to it, from the number's start.
     text_position number_at = {at.line, at.column - static_cast<std::int32_t>(read.number.size())};
+    conversion converted; // what a unit glued on converts to, where one does
     if (c == ',' && comma_digits > 0) {
         message << quote(read.number, token) << ": rigsmith reads the number up to the comma and stores " << read;
         if (digits_only && thousands_groups(token)) {
@@ -446,7 +447,8 @@ void report_glued(check_report& report, const reading& read, std::string_view re
     } else if (decimal && (c == 'e' || c == 'E' || c == 'd' || c == 'D') && spaced_exponent(rest)) {
         message << quote(read.number, trimmed_end(rest)) << " has a space inside its exponent: rigsmith stores " << read
                 << "; write the number without spaces";
-    } else if (conversion converted; converts(read, unit_after(read, token, token), converted)) {
+    } else if (const unit_word* unit = unit_after(read, token, token); converts(read, unit, converted)) {
+        // `unit` stays in scope for the branches after: looked up once.
         message << "the unit " << quote(token) << " is glued to the number, and ";
         say_converted(message, read, token, converted);
         if (converted.other[0] == '\0' && token.size() == rest.size()) { // a word of one meaning, and only it
@@ -455,7 +457,7 @@ void report_glued(check_report& report, const reading& read, std::string_view re
             fixed << converted.value.data() << " ; " << read.number << token;
         }
     } else if (is_letter(c) || c == '%' || static_cast<unsigned char>(c) >= 0x80) {
-        if (fit_of(read, unit_after(read, token, token)) == unit_fit::own && token.size() == rest.size()) {
+        if (fit_of(read, unit) == unit_fit::own && token.size() == rest.size()) {
             fix_length = token.size(); // the key's own unit, into a comment
             fixed << " ; " << token;
         }
