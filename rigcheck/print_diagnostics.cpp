@@ -152,8 +152,9 @@ char* put_number(char* at, std::int32_t number)
 
 // The caret under a column and `tildes` under the rest of the range, as
 // compilers underline it (^~~~), in the caret's colour, and the line end:
-// at most CARET_ROOM bytes and the tildes.
-char* put_caret(char* at, const palette& colours, std::size_t tildes)
+// at most CARET_ROOM bytes and the tildes. Always inlined, so that a
+// palette known where it is called (see append_text_form_in) is known here.
+[[gnu::always_inline]] inline char* put_caret(char* at, const palette& colours, std::size_t tildes)
 {
     at = put(at, colours.caret);
     *at++ = '^';
@@ -318,22 +319,24 @@ void append_fixed_line(std::string& out, std::string_view line, const diagnostic
     out += '\n';
 }
 
-} // namespace
-
-void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
-                      std::span<const diagnostic> found, const text_options& options)
+// The text form in the palette `colours`, a template argument: the plain
+// form, nearly always the one written, then has no escape sequences to
+// copy at all, where a palette chosen at run time would have a dozen
+// empty ones looked at for each diagnostic.
+template <const palette& colours>
+void append_text_form_in(std::string& out, std::string_view file, std::string_view bytes,
+                         std::span<const diagnostic> found, bool quiet)
 {
     // ":LINE:COLUMN: " and "SEVERITY: ", " [" and "]\n" at their widest.
     constexpr std::size_t HEADER_PUNCTUATION = 2 * 12 + 2 + 9 + 2 + 2;
-    const palette& colours = options.colour ? COLOURED : PLAIN;
     const std::size_t painted = header_colour_bytes(colours);
     const std::size_t help_room = colours.help.size() + 5 + colours.reset.size() + HELP_WORDS.size() + 1;
     std::vector<std::size_t> starts;
-    out.reserve(out.size() + found.size() * (options.quiet ? 160 : 320));
+    out.reserve(out.size() + found.size() * (quiet ? 160 : 320));
     room put_room{out};
     for (const diagnostic& d : found) {
         std::string_view line;
-        bool source = !options.quiet && !about_whole_text(d);
+        bool source = !quiet && !about_whole_text(d);
         if (source) {
             if (starts.empty())
                 starts = line_starts(bytes);
@@ -395,6 +398,17 @@ void append_text_form(std::string& out, std::string_view file, std::string_view 
         }
     }
     put_room.close();
+}
+
+} // namespace
+
+void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
+                      std::span<const diagnostic> found, const text_options& options)
+{
+    if (options.colour)
+        append_text_form_in<COLOURED>(out, file, bytes, found, options.quiet);
+    else
+        append_text_form_in<PLAIN>(out, file, bytes, found, options.quiet);
 }
 
 void append_json_form(std::string& out, std::string_view file, std::span<const diagnostic> found)
