@@ -135,17 +135,33 @@ char* put_run(char* at, std::size_t count, char c)
     return at + count;
 }
 
+// The two digits of each number below 100, "00" to "99": the last two
+// digits of a line or column are copied at once, where working each out
+// takes a division and a remainder.
+constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
 // A line or column number; most have one to three digits.
 char* put_number(char* at, std::int32_t number)
 {
     if (number >= 0 && number < 1000) {
         auto n = static_cast<unsigned>(number);
-        if (n >= 100)
+        if (n < 10) {
+            *at = static_cast<char>('0' + n);
+            return at + 1;
+        }
+        if (n >= 100) {
             *at++ = static_cast<char>('0' + n / 100);
-        if (n >= 10)
-            *at++ = static_cast<char>('0' + n / 10 % 10);
-        *at++ = static_cast<char>('0' + n % 10);
-        return at;
+            n %= 100;
+        }
+        std::memcpy(at, &DIGIT_PAIRS[2 * n], 2);
+        return at + 2;
     }
     return std::to_chars(at, at + 12, number).ptr;
 }
