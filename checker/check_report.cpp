@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "float_text.h"
+#include "short_copy.h"
 #include "visible_text.h"
 #include "white_space.h"
 
@@ -217,18 +218,18 @@ message_text& message_text::operator<<(std::int64_t number)
 message_text& message_text::operator<<(const quote& q)
 {
     // Short plain ASCII, nearly every quote, goes as it is; anything else
-    // through the rules of visible_text.h.
-    std::size_t width = 0;
-    for (std::string_view part : q.parts) {
-        width += part.size();
-        if (width > QUOTE_WIDTH || (!part.empty() && !shows_as_it_is(part)))
-            return quote_slowly(q);
-    }
-    // Written whole, in room made once.
-    char* at = report_.room(width + 2);
-    *at++ = '\'';
+    // through the rules of visible_text.h. Its pieces, a few bytes each,
+    // are copied without a call and checked together once copied.
+    std::size_t width = q.parts[0].size() + q.parts[1].size() + q.parts[2].size();
+    if (width > QUOTE_WIDTH)
+        return quote_slowly(q);
+    char* start = report_.room(width + 2);
+    char* at = start + 1;
     for (std::string_view part : q.parts)
-        at = std::copy(part.begin(), part.end(), at);
+        at = put_short(at, part);
+    if (!shows_as_it_is({start + 1, width}))
+        return quote_slowly(q); // what was copied is written over
+    *start = '\'';
     *at = '\'';
     report_.used_ += width + 2;
     return *this;

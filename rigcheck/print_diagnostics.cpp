@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "check_json.h"
+#include "short_copy.h"
 #include "visible_text.h"
 
 namespace {
@@ -91,39 +92,6 @@ struct room {
     }
 };
 
-// Copies `n` bytes, at least one Word and at most two, as the Word they
-// start with and the Word they end with, which overlap where `n` is less.
-template <class Word> void copy_ends(char* at, const char* from, std::size_t n)
-{
-    Word head, tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-    std::memcpy(at, &head, sizeof head);
-    std::memcpy(at + n - sizeof tail, &tail, sizeof tail);
-}
-
-// Copies the short texts a report is made of (a file name, a code, a
-// source line) without a call, as a few overlapping moves; longer ones
-// with memcpy. Always inlined: a report calls it a dozen times a
-// diagnostic, and mostly for texts of known length (an empty colour).
-[[gnu::always_inline]] inline char* put(char* at, std::string_view text)
-{
-    const char* from = text.data();
-    std::size_t n = text.size();
-    if (n > 16) {
-        std::memcpy(at, from, n);
-    } else if (n >= 8) {
-        copy_ends<std::uint64_t>(at, from, n);
-    } else if (n >= 4) {
-        copy_ends<std::uint32_t>(at, from, n);
-    } else if (n > 0) {
-        at[0] = from[0];
-        at[n / 2] = from[n / 2];
-        at[n - 1] = from[n - 1];
-    }
-    return at + n;
-}
-
 // `count` copies of `c`, eight at a time: up to RUN_SLACK bytes after
 // them are written too, in room that what follows overwrites.
 constexpr std::size_t RUN_SLACK = 7;
@@ -172,10 +140,10 @@ char* put_number(char* at, std::int32_t number)
 // palette known where it is called (see append_text_form_in) is known here.
 [[gnu::always_inline]] inline char* put_caret(char* at, const palette& colours, std::size_t tildes)
 {
-    at = put(at, colours.caret);
+    at = put_short(at, colours.caret);
     *at++ = '^';
     at = put_run(at, tildes, '~');
-    at = put(at, colours.reset);
+    at = put_short(at, colours.reset);
     *at++ = '\n';
     return at;
 }
@@ -367,40 +335,40 @@ void append_text_form_in(std::string& out, std::string_view file, std::string_vi
                         (plain_source ? 2 * line.size() + 1 + RUN_SLACK + CARET_ROOM : 0) +
                         (plain_fixed > 0 ? help_room + plain_fixed : 0));
         char* at = put_room.at;
-        at = put(at, colours.location);
-        at = put(at, file);
+        at = put_short(at, colours.location);
+        at = put_short(at, file);
         *at++ = ':';
         at = put_number(at, d.line);
         *at++ = ':';
         at = put_number(at, d.column);
         *at++ = ':';
-        at = put(at, colours.reset);
+        at = put_short(at, colours.reset);
         *at++ = ' ';
-        at = put(at, colours.level(d.level));
-        at = put(at, severity_name(d.level));
+        at = put_short(at, colours.level(d.level));
+        at = put_short(at, severity_name(d.level));
         *at++ = ':';
-        at = put(at, colours.reset);
+        at = put_short(at, colours.reset);
         *at++ = ' ';
-        at = put(at, d.message);
+        at = put_short(at, d.message);
         *at++ = ' ';
         *at++ = '[';
-        at = put(at, colours.level(d.level));
-        at = put(at, d.code);
-        at = put(at, colours.reset);
+        at = put_short(at, colours.level(d.level));
+        at = put_short(at, d.code);
+        at = put_short(at, colours.reset);
         *at++ = ']';
         *at++ = '\n';
         if (plain_source) {
-            at = put(at, line);
+            at = put_short(at, line);
             *at++ = '\n';
             at = put_run(at, static_cast<std::size_t>(d.column - 1), ' ');
             at = put_caret(at, colours, tildes_under(d, line.size()));
         }
         if (plain_fixed > 0) {
-            at = put(at, colours.help);
-            at = put(at, "help:");
-            at = put(at, colours.reset);
-            at = put(at, HELP_WORDS);
-            put_fixed(line, d, [&](std::string_view piece) { at = put(at, piece); });
+            at = put_short(at, colours.help);
+            at = put_short(at, "help:");
+            at = put_short(at, colours.reset);
+            at = put_short(at, HELP_WORDS);
+            put_fixed(line, d, [&](std::string_view piece) { at = put_short(at, piece); });
             *at++ = '\n';
         }
         put_room.at = at;
