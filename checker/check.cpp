@@ -185,16 +185,30 @@ void check_value(check_run& run, int key, std::string_view text, const line_spli
     history.number = check_number_value(run.report, number, run.record);
 }
 
-// One stored line (`text`, starting at `at`), applied and checked.
-void check_line(check_run& run, std::string_view text, text_position at)
+// What check_plain_line read of a plain line (see read_plain_line) that it
+// leaves to check_line, a number with more after it (1,500, 2600mm): its
+// key and its number, which check_line then need not find again.
+struct plain_reading {
+    plain_line plain;
+    float number;
+    std::size_t length; // of the number; 0 when there is none
+};
+
+// One stored line (`text`, starting at `at`), applied and checked; `known`,
+// when given, is what check_plain_line read of it.
+void check_line(check_run& run, std::string_view text, text_position at, const plain_reading* known = nullptr)
 {
     line_split split;
-    bool parsed = split_line(text, split);
+    bool parsed = true;
+    if (known != nullptr) // split_line finds them where read_plain_line did
+        split = {0, known->plain.key_end, known->plain.key_end, known->plain.value_start};
+    else
+        parsed = split_line(text, split);
     if (split.key_end == split.key_start)
         return; // no word: only a byte order mark was there
     std::string_view word = text.substr(split.key_start, split.key_end - split.key_start);
     text_position key_at = shifted(at, split.key_start);
-    int key = find_key_index(word);
+    int key = known != nullptr ? known->plain.key : find_key_index(word);
     if (key < 0) {
         report_unknown_key(run.report, word, text.substr(split.key_start), key_at);
         return;
@@ -206,7 +220,15 @@ void check_line(check_run& run, std::string_view text, text_position at)
         return;
     }
     std::string_view value = text.substr(split.value_start);
-    std::size_t read = store_value(run.table[static_cast<std::size_t>(key)], value);
+    std::size_t read = 0;
+    if (known != nullptr) {
+        // As store_value stores a float key's number and measures it: the
+        // value starts with no white space to count.
+        std::memcpy(run.table[static_cast<std::size_t>(key)].target, &known->number, sizeof known->number);
+        read = known->length;
+    } else {
+        read = store_value(run.table[static_cast<std::size_t>(key)], value);
+    }
     note_setting(run, key, key_at);
     std::size_t lead = split.value_start;
     while (lead < text.size() && is_white(text[lead]))
@@ -227,9 +249,11 @@ void check_line(check_run& run, std::string_view text, text_position at)
 // number only white space follows. Such a line has nothing to report but,
 // once all lines are read, a duplicate; a zero or infinite number is left
 // to check_line, which says more about it. False, with nothing done, for
-// any other line.
-bool check_plain_line(check_run& run, const std::array<char, LINE_LEN>& slot, text_position at)
+// any other line; `left` then holds what was read of a plain line, for
+// check_line, and its `length` is npos for any other line.
+bool check_plain_line(check_run& run, const std::array<char, LINE_LEN>& slot, text_position at, plain_reading& left)
 {
+    left.length = std::string_view::npos;
     plain_line plain;
     if (!read_plain_line(slot, plain) || is_white(slot[plain.value_start]))
         return false;
@@ -239,8 +263,10 @@ bool check_plain_line(check_run& run, const std::array<char, LINE_LEN>& slot, te
     const char* rest = number_text + length;
     while (is_white(*rest)) // the zero byte is no white space
         ++rest;
-    if (length == 0 || *rest != '\0' || number == 0 || std::isinf(number))
+    if (length == 0 || *rest != '\0' || number == 0 || std::isinf(number)) {
+        left = {plain, number, length};
         return false;
+    }
     std::memcpy(run.table[static_cast<std::size_t>(plain.key)].target, &number, sizeof number);
     note_setting(run, plain.key, at);
     key_history& history = run.keys[static_cast<std::size_t>(plain.key)];
@@ -264,14 +290,15 @@ void check_lines(check_run& run, const line_store& store, text_encoding encoding
                            "the text from here on as a line of its own; break the line");
         // The mark is reported once; the line is checked as it was meant.
         bool marked = i == 0 && encoding == text_encoding::utf8_bom;
-        if (!marked && at.column == 1 && check_plain_line(run, slot, at))
+        plain_reading read{{}, 0, std::string_view::npos};
+        if (!marked && at.column == 1 && check_plain_line(run, slot, at, read))
             continue;
         std::string_view text(slot.data());
         if (marked) {
             text.remove_prefix(UTF8_BOM.size());
             at = shifted(at, UTF8_BOM.size());
         }
-        check_line(run, text, at);
+        check_line(run, text, at, read.length != std::string_view::npos ? &read : nullptr);
     }
 }
 
