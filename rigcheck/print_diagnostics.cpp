@@ -158,8 +158,9 @@ std::vector<std::size_t> line_starts(std::string_view bytes)
     return starts;
 }
 
-// Line `line` (from 1) without its line end.
-std::string_view source_line(std::string_view bytes, const std::vector<std::size_t>& starts, std::int32_t line)
+// Line `line` (from 1) without its line end. Always inlined: the text
+// form asks it for each diagnostic.
+[[gnu::always_inline]] inline std::string_view source_line(std::string_view bytes, const std::vector<std::size_t>& starts, std::int32_t line)
 {
     auto index = static_cast<std::size_t>(line - 1);
     if (line < 1 || index >= starts.size())
@@ -168,7 +169,7 @@ std::string_view source_line(std::string_view bytes, const std::vector<std::size
     std::size_t end = index + 1 < starts.size() ? starts[index + 1] - 1 : bytes.size();
     if (end > start && bytes[end - 1] == '\r' && end < bytes.size())
         --end; // the CR of a CR LF end
-    return bytes.substr(start, end - start);
+    return {bytes.data() + start, end - start}; // within `bytes`, as `starts` holds only its lines
 }
 
 // How many tildes follow the caret under `d`'s range on a line of `size`
