@@ -30,7 +30,15 @@ struct palette {
     std::string_view help;
     std::string_view reset;
 
-    std::string_view level(severity s) const { return levels[static_cast<std::size_t>(s)]; }
+    // None when no severity has a colour, as in the plain palette: known
+    // when compiled where the palette is (see append_text_form_in), as the
+    // severity is not.
+    std::string_view level(severity s) const
+    {
+        if (levels[0].empty() && levels[1].empty() && levels[2].empty())
+            return {};
+        return levels[static_cast<std::size_t>(s)];
+    }
 };
 
 constexpr palette PLAIN{};
