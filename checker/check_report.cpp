@@ -44,15 +44,6 @@ check_report::text_span check_report::keep_text(std::string_view words)
     return span;
 }
 
-bool check_report::wants(code_id code, severity level) const
-{
-    if (level == severity::error)
-        return true;
-    if (code == code_id::unset_key && !options_.all_notes)
-        return false;
-    return (options_.silenced >> static_cast<unsigned>(code) & 1u) == 0;
-}
-
 bool check_report::start(text_range at, severity level, code_id code, int key)
 {
     last_dropped_ = !wants(code, level);

@@ -97,8 +97,16 @@ public:
     void reserve(std::size_t count, std::size_t text_bytes);
 
     // Whether a diagnostic of this code and severity would be kept: worth
-    // asking before a message is composed.
-    bool wants(code_id code, severity level) const;
+    // asking before a message is composed. Inline, as every diagnostic
+    // asks it once or twice.
+    bool wants(code_id code, severity level) const
+    {
+        if (level == severity::error)
+            return true;
+        if (code == code_id::unset_key && !options_.all_notes)
+            return false;
+        return (options_.silenced >> static_cast<unsigned>(code) & 1u) == 0;
+    }
 
     // Adds a diagnostic about the key with index `key` in CAR_KEYS (its
     // stored value, the key's value once the whole text is applied, is
