@@ -165,17 +165,26 @@ constexpr std::size_t end_bucket(std::size_t length, char end)
 
 constexpr candidates_by_end index_by_end(bool last)
 {
+    // A counting sort, in table order within a bucket: a pass over every
+    // bucket for every name would take more steps than a compiler allows
+    // a constant expression.
     candidates_by_end index{};
-    std::size_t next = 0;
-    for (std::size_t bucket = 0; bucket < END_BUCKETS; ++bucket) {
-        index.first[bucket] = static_cast<std::uint16_t>(next);
-        for (std::size_t i = 0; i < CANDIDATE_COUNT; ++i) {
-            std::string_view name = CANDIDATES[i].name;
-            if (!name.empty() && end_bucket(name.size(), last ? name.back() : name.front()) == bucket)
-                index.order[next++] = static_cast<std::uint8_t>(i);
-        }
+    auto bucket_of = [last](std::string_view name) {
+        return end_bucket(name.size(), last ? name.back() : name.front());
+    };
+    for (const candidate& c : CANDIDATES)
+        if (!c.name.empty())
+            ++index.first[bucket_of(c.name) + 1];
+    for (std::size_t bucket = 1; bucket <= END_BUCKETS; ++bucket)
+        index.first[bucket] = static_cast<std::uint16_t>(index.first[bucket] + index.first[bucket - 1]);
+    std::array<std::uint16_t, END_BUCKETS> next{};
+    for (std::size_t i = 0; i < CANDIDATE_COUNT; ++i) {
+        std::string_view name = CANDIDATES[i].name;
+        if (name.empty())
+            continue;
+        std::size_t bucket = bucket_of(name);
+        index.order[index.first[bucket] + next[bucket]++] = static_cast<std::uint8_t>(i);
     }
-    index.first[END_BUCKETS] = static_cast<std::uint16_t>(next);
     return index;
 }
 
