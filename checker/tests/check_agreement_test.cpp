@@ -123,7 +123,8 @@ TEST(CheckAgreement, AnErrorExactlyWhenRigsmithFailsAndWhereItSays)
         bool compiles = read_definition_text(text, store) && compile_lines(store, record, sink.get());
         ASSERT_EQ(compiles, !expected.fails) << text;
 
-        testkit::error_verdict errors = testkit::errors_in(check_definition(text, {}), expected.line);
+        check_result found = check_definition(text, {});
+        testkit::error_verdict errors = testkit::errors_in(found.all(), expected.line);
         ASSERT_EQ(errors.any, expected.fails) << text;
         if (expected.fails) {
             ++failing;
@@ -178,7 +179,8 @@ TEST(CheckAgreement, ADumpedRecordDrawsOnlyWarningsAboutItsValues)
         std::string text;
         std::string problem;
         ASSERT_TRUE(dump_definition(record, text, problem)) << problem;
-        ASSERT_EQ(testkit::wrong_in_dump_check(record, check_definition(text, {})), "") << text;
+        check_result found = check_definition(text, {});
+        ASSERT_EQ(testkit::wrong_in_dump_check(record, found.all()), "") << text;
         plausible += testkit::plausible_and_finite(record);
     }
     EXPECT_GT(plausible, 200);

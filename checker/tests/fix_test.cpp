@@ -32,7 +32,11 @@ std::string car_of(const std::string& text)
     return std::string(file.begin(), file.end());
 }
 
-std::string fixed(const std::string& text) { return apply_fixes(text, check_definition(text, check_options{})); }
+std::string fixed(const std::string& text)
+{
+    check_result found = check_definition(text, check_options{});
+    return apply_fixes(text, found.all());
+}
 
 } // namespace
 

@@ -94,7 +94,7 @@ void append_diagnostics(std::string& json, std::string_view bytes)
     for (std::size_t i = 0; i < found.size(); ++i) {
         json += i == 0 ? "{" : ",{";
         append_json_members(json, found[i]);
-        append_json_related(json, found, i);
+        append_json_related(json, found.all(), i);
         json += about_whole_text(found[i]) ? ",\"whole\":true}" : ",\"whole\":false}";
     }
     json += "]";
