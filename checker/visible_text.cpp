@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "text_words.h"
@@ -45,9 +46,24 @@ bool shows_as_it_is(std::string_view text)
     auto unprintable = [](std::uint64_t word) {
         return (bytes_below(word, ' ') | (word & TOP_BITS) | bytes_equal(word, '\x7F')) != 0;
     };
-    if (text.size() < WORD_BYTES)
-        return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
     const char* p = text.data();
+    if (text.size() < WORD_BYTES) {
+        // Most quotes are this short. Their bytes go into one word all the
+        // same, some of them twice, with spaces for the rest; the order of
+        // the bytes in it matters not to whether any is flagged.
+        if (text.size() >= 4) {
+            std::uint32_t first = 0;
+            std::uint32_t last = 0;
+            std::memcpy(&first, p, sizeof first);
+            std::memcpy(&last, p + text.size() - sizeof last, sizeof last);
+            return !unprintable(first | std::uint64_t{last} << 32);
+        }
+        if (text.empty())
+            return true;
+        auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+        constexpr std::uint64_t SPACES_ABOVE = EVERY_BYTE * ' ' << 24;
+        return !unprintable(SPACES_ABOVE | byte(0) | byte(text.size() / 2) << 8 | byte(text.size() - 1) << 16);
+    }
     const char* const last_word = p + text.size() - WORD_BYTES;
     for (; p < last_word; p += WORD_BYTES)
         if (unprintable(load_word(p)))
