@@ -3,10 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
-
-#include "text_words.h"
 
 namespace {
 
@@ -37,40 +34,6 @@ std::uint32_t invisible_code_point(std::string_view sequence)
 }
 
 } // namespace
-
-bool shows_as_it_is(std::string_view text)
-{
-    // A word at a time: the texts shown are mostly lines of some twenty
-    // bytes, and a loop spends some four instructions on a byte. Only
-    // whether any byte is flagged counts, and that is exact.
-    auto unprintable = [](std::uint64_t word) {
-        return (bytes_below(word, ' ') | (word & TOP_BITS) | bytes_equal(word, '\x7F')) != 0;
-    };
-    const char* p = text.data();
-    if (text.size() < WORD_BYTES) {
-        // Most quotes are this short. Their bytes go into one word all the
-        // same, some of them twice, with spaces for the rest; the order of
-        // the bytes in it matters not to whether any is flagged.
-        if (text.size() >= 4) {
-            std::uint32_t first = 0;
-            std::uint32_t last = 0;
-            std::memcpy(&first, p, sizeof first);
-            std::memcpy(&last, p + text.size() - sizeof last, sizeof last);
-            return !unprintable(first | std::uint64_t{last} << 32);
-        }
-        if (text.empty())
-            return true;
-        auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
-        constexpr std::uint64_t SPACES_ABOVE = EVERY_BYTE * ' ' << 24;
-        return !unprintable(SPACES_ABOVE | byte(0) | byte(text.size() / 2) << 8 | byte(text.size() - 1) << 16);
-    }
-    const char* const last_word = p + text.size() - WORD_BYTES;
-    for (; p < last_word; p += WORD_BYTES)
-        if (unprintable(load_word(p)))
-            return false;
-    // The last eight bytes, some of them seen already.
-    return !unprintable(load_word(last_word));
-}
 
 // Not well-formed: a stray continuation byte, an overlong or surrogate
 // form, a sequence cut short.

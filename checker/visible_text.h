@@ -11,8 +11,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "text_words.h"
 
 struct visible_char {
     std::size_t size;  // bytes of the text it stands for
@@ -20,7 +24,41 @@ struct visible_char {
 };
 
 // Whether every byte of `text` is printable ASCII, and so shows as it is.
-bool shows_as_it_is(std::string_view text);
+// Inline: nearly every message and source line shown asks it, of a few
+// bytes, where a call costs as much as the test.
+inline bool shows_as_it_is(std::string_view text)
+{
+    // A word at a time: the texts shown are mostly lines of some twenty
+    // bytes, and a loop spends some four instructions on a byte. Only
+    // whether any byte is flagged counts, and that is exact.
+    auto unprintable = [](std::uint64_t word) {
+        return (bytes_below(word, ' ') | (word & TOP_BITS) | bytes_equal(word, '\x7F')) != 0;
+    };
+    const char* p = text.data();
+    if (text.size() < WORD_BYTES) {
+        // Most quotes are this short. Their bytes go into one word all the
+        // same, some of them twice, with spaces for the rest; the order of
+        // the bytes in it matters not to whether any is flagged.
+        if (text.size() >= 4) {
+            std::uint32_t first = 0;
+            std::uint32_t last = 0;
+            std::memcpy(&first, p, sizeof first);
+            std::memcpy(&last, p + text.size() - sizeof last, sizeof last);
+            return !unprintable(first | std::uint64_t{last} << 32);
+        }
+        if (text.empty())
+            return true;
+        auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+        constexpr std::uint64_t SPACES_ABOVE = EVERY_BYTE * ' ' << 24;
+        return !unprintable(SPACES_ABOVE | byte(0) | byte(text.size() / 2) << 8 | byte(text.size() - 1) << 16);
+    }
+    const char* const last_word = p + text.size() - WORD_BYTES;
+    for (; p < last_word; p += WORD_BYTES)
+        if (unprintable(load_word(p)))
+            return false;
+    // The last eight bytes, some of them seen already.
+    return !unprintable(load_word(last_word));
+}
 
 // The length of the well-formed UTF-8 sequence of two to four bytes at
 // text[pos]; 0 when none starts there (ASCII included).
