@@ -76,7 +76,7 @@ void check_report::add(text_range at, severity level, code_id code, const messag
         found_.back().stored = keep_text(stored);
 }
 
-void check_report::put(text_range at, severity level, code_id code, text_span message, int key, bool is_note)
+inline void check_report::put(text_range at, severity level, code_id code, text_span message, int key, bool is_note)
 {
     serious_ += level != severity::note;
     std::uint32_t serial = next_serial_++;

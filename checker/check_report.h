@@ -226,7 +226,11 @@ private:
     void grow(std::size_t count);
     text_span keep_text(std::string_view words);
     bool start(text_range at, severity level, code_id code, int key);
-    void put(text_range at, severity level, code_id code, text_span message, int key, bool is_note);
+    // Always inlined into the few functions of check_report.cpp that call
+    // it: a diagnostic is added through two calls already, and this one
+    // passed six arguments to copy them into one record.
+    [[gnu::always_inline]] inline void put(text_range at, severity level, code_id code, text_span message, int key,
+                                           bool is_note);
     // The place, severity and code of `g`; no texts.
     static void fill_header(diagnostic& d, const gathered& g);
     static diagnostic header_of(const gathered& g);
