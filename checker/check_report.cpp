@@ -37,13 +37,6 @@ void check_report::grow(std::size_t count)
     capacity_ = capacity;
 }
 
-check_report::text_span check_report::keep_text(std::string_view words)
-{
-    text_span span{used_, words.size()};
-    append(words.data(), words.size());
-    return span;
-}
-
 bool check_report::start(text_range at, severity level, code_id code, int key)
 {
     last_dropped_ = !wants(code, level);

@@ -224,7 +224,14 @@ private:
         used_ += count;
     }
     void grow(std::size_t count);
-    text_span keep_text(std::string_view words);
+    // Here, where the callers see it: a stored value or replacement is a
+    // few bytes, and a call cost as much as copying them.
+    text_span keep_text(std::string_view words)
+    {
+        text_span span{used_, words.size()};
+        append(words.data(), words.size());
+        return span;
+    }
     bool start(text_range at, severity level, code_id code, int key);
     // Always inlined into the few functions of check_report.cpp that call
     // it: a diagnostic is added through two calls already, and this one
