@@ -168,14 +168,16 @@ std::vector<std::uint32_t> check_report::file_order() const
         ++first_out;
     if (first_out >= count)
         return {}; // most texts
-    std::vector<std::uint32_t> runs{0, first_out};
+    // The first run, the lines' own, holds most of them: the runs after it
+    // are merged among themselves first, and with it only once, at the end.
+    std::vector<std::uint32_t> runs{first_out};
     for (std::uint32_t i = first_out + 1; i < count; ++i)
         if (before(i, i - 1))
             runs.push_back(i);
     runs.push_back(count);
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), std::uint32_t{0});
-    std::vector<std::uint32_t> merged(count);
+    std::vector<std::uint32_t> merged(order); // the first run stands in both
     while (runs.size() > 2) {
         std::size_t kept = 1;
         for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
@@ -188,7 +190,9 @@ std::vector<std::uint32_t> check_report::file_order() const
         runs.resize(kept);
         order.swap(merged);
     }
-    return order;
+    auto rest = order.begin() + first_out;
+    std::merge(order.begin(), rest, rest, order.end(), merged.begin(), before);
+    return merged;
 }
 
 message_text& message_text::operator<<(std::int64_t number)
