@@ -132,17 +132,24 @@ check_result check_report::make_result(const std::vector<std::uint32_t>& order, 
     std::vector<text_fix> fixes;
     fixes.reserve(fixes_.size()); // never grown, so that the diagnostics' views of it hold
     std::vector<diagnostic> made(found_.size());
-    for (std::size_t i = 0; i < found_.size(); ++i) {
-        const gathered& g = found_[order.empty() ? i : order[i]];
+    // Read once into locals: every diagnostic written could otherwise, to
+    // the compiler, have changed the buffer's address or the vectors'.
+    const char* const bytes = text_.get();
+    auto view = [bytes](text_span span) { return std::string_view(bytes + span.at, span.size); };
+    const gathered* const all = found_.data();
+    const std::uint32_t* const sorted = order.empty() ? nullptr : order.data();
+    const std::size_t count = found_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const gathered& g = all[sorted == nullptr ? i : sorted[i]];
         diagnostic& d = made[i];
         fill_header(d, g);
-        d.message = text(g.message);
-        d.stored = text(stored[i]);
+        d.message = view(g.message);
+        d.stored = view(stored[i]);
         if (g.fix_count > 0) {
             const text_fix* first = fixes.data() + fixes.size();
             for (std::uint32_t f = g.first_fix; f < g.first_fix + g.fix_count; ++f) {
                 const gathered_fix& fix = fixes_[f];
-                fixes.push_back({fix.at.at.line, fix.at.at.column, fix.at.at.column + fix.at.length, text(fix.replacement)});
+                fixes.push_back({fix.at.at.line, fix.at.at.column, fix.at.at.column + fix.at.length, view(fix.replacement)});
             }
             d.fixes = {first, g.fix_count};
         }
