@@ -100,14 +100,17 @@ struct room {
     }
 };
 
-// `count` copies of `c`, eight at a time: up to RUN_SLACK bytes after
-// them are written too, in room that what follows overwrites.
-constexpr std::size_t RUN_SLACK = 7;
+// `count` copies of `c`, sixteen at a time: up to RUN_SLACK bytes after
+// them are written too, in room that what follows overwrites. Most runs,
+// the spaces before a caret, are ten to thirty bytes: one or two steps.
+constexpr std::size_t RUN_SLACK = 15;
 char* put_run(char* at, std::size_t count, char c)
 {
     const std::uint64_t eight = 0x0101010101010101u * static_cast<unsigned char>(c);
-    for (std::size_t i = 0; i < count; i += 8)
+    for (std::size_t i = 0; i < count; i += 16) {
         std::memcpy(at + i, &eight, 8);
+        std::memcpy(at + i + 8, &eight, 8);
+    }
     return at + count;
 }
 
