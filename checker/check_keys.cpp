@@ -34,6 +34,14 @@ constexpr std::uint64_t char_set(std::string_view text)
     return set;
 }
 
+// char_bit of each ASCII character, looked up for a word's characters.
+constexpr std::array<std::uint8_t, 128> CHAR_BITS = [] {
+    std::array<std::uint8_t, 128> bits{};
+    for (std::size_t c = 0; c < bits.size(); ++c)
+        bits[c] = static_cast<std::uint8_t>(char_bit(static_cast<char>(c)));
+    return bits;
+}();
+
 // The members of a char_set, counted without a call: the build may not
 // assume the processor's own instruction.
 constexpr std::size_t set_size(std::uint64_t set)
@@ -332,17 +340,23 @@ suggestions nearest_keys(std::string_view word)
 {
     suggestions nearest;
     // Keys are printable ASCII: a word with other bytes is no typo of one.
-    if (word.size() > LONGEST_TYPO ||
-        std::any_of(word.begin(), word.end(), [](char c) { return c <= ' ' || c >= 0x7F; }))
+    if (word.size() > LONGEST_TYPO)
         return nearest;
+    // The word checked, lowered and its char_set made in one pass, the set
+    // from a table: a word's characters are printable ASCII by then.
     std::array<char, LONGEST_TYPO> lowered;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        lowered[i] = ascii_lower(word[i]);
+    std::uint64_t chars = 0;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if (c <= ' ' || c >= 0x7F)
+            return nearest;
+        lowered[i] = ascii_lower(c);
+        chars |= std::uint64_t{1} << CHAR_BITS[static_cast<unsigned char>(c)];
+    }
     std::string_view lower(lowered.data(), word.size());
     // What distance() needs, made only when two edits are allowed: nearly
     // every word is found with one.
     typo typed;
-    std::uint64_t chars = char_set(lower);
     std::size_t limit = std::max<std::size_t>(1, word.size() / 3);
     // The edits allowed grow one at a time from none, and the first number
     // of edits that reaches any name is the best: a misspelling is nearly
