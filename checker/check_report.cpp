@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 #include <tuple>
 
@@ -220,8 +221,12 @@ message_text& message_text::operator<<(const quote& q)
         return quote_slowly(q);
     char* start = report_.room(width + 2);
     char* at = start + 1;
-    for (std::string_view part : q.parts)
-        at = put_short(at, part);
+    // Most quotes are of one piece or two: an empty one is passed over
+    // with one test, where copying it would take four.
+    at = put_short(at, q.parts[0]);
+    for (std::size_t i = 1; i < std::size(q.parts); ++i)
+        if (!q.parts[i].empty())
+            at = put_short(at, q.parts[i]);
     if (!shows_as_it_is({start + 1, width}))
         return quote_slowly(q); // what was copied is written over
     *start = '\'';
