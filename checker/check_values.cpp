@@ -346,13 +346,16 @@ void report_glued(check_report& report, const reading& read, std::string_view re
 {
     std::string_view token = first_word(rest);
     char c = rest.front();
-    // Tested a byte at a time: find_first_not_of searches its set of
-    // characters for each byte, a call each, and a text can hold a glued
-    // number on every line.
-    auto sign_or_digit = [](char b) { return b == '+' || b == '-' || is_digit(b); };
-    bool digits_only = std::all_of(read.number.begin(), read.number.end(), sign_or_digit);
-    bool decimal = std::all_of(read.number.begin(), read.number.end(),
-                               [&](char b) { return b == '.' || sign_or_digit(b); });
+    // Tested a byte at a time, both in one pass: find_first_not_of searches
+    // its set of characters for each byte, a call each, and a text can hold
+    // a glued number on every line.
+    bool digits_only = true;
+    bool decimal = true;
+    for (char b : read.number) {
+        bool sign_or_digit = b == '+' || b == '-' || is_digit(b);
+        digits_only = digits_only && sign_or_digit;
+        decimal = decimal && (sign_or_digit || b == '.');
+    }
     std::size_t comma_digits = 0;
     while (comma_digits + 1 < rest.size() && is_digit(rest[comma_digits + 1]))
         ++comma_digits;
