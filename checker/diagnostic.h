@@ -71,6 +71,9 @@ struct diagnostic {
 // buffers where they are). So that no view outlives them, a result is
 // never copied, and a temporary one hands out no diagnostic: name it
 // first (a range-for over a temporary is fine, as the loop keeps it).
+// Functions take the diagnostics as a span, given by all(): libc++ makes
+// no span of a result by itself, and libstdc++ makes one even of a
+// temporary, which all() refuses.
 class check_result {
 public:
     check_result() = default;

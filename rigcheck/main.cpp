@@ -409,12 +409,12 @@ int check_files(const settings& run)
                                                       : check_definition(bytes, run.check);
         if (failed)
             status = TROUBLE;
-        if (has_error_or_warning(found) && status == CLEAN)
+        if (has_error_or_warning(found.all()) && status == CLEAN)
             status = PROBLEMS;
         if (run.form == output_form::json) {
-            append_json_form(out, name, found);
+            append_json_form(out, name, found.all());
         } else {
-            append_text_form(out, name, bytes, found, look);
+            append_text_form(out, name, bytes, found.all(), look);
             if (applied > 0)
                 out += name + ": applied " + std::to_string(applied) + (applied == 1 ? " fix\n" : " fixes\n");
         }

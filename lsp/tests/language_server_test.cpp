@@ -333,8 +333,10 @@ TEST(LanguageServer, QuickFixesMakeWhatTheFixesMake)
         }
         ASSERT_FALSE(edits.empty());
         std::string fixed = apply_text_edits(text, edits);
-        EXPECT_EQ(fixed, apply_fixes(text, check_definition(text, {})));
-        EXPECT_FALSE(has_error_or_warning(check_definition(fixed, {}))) << fixed;
+        check_result found = check_definition(text, {});
+        EXPECT_EQ(fixed, apply_fixes(text, found.all()));
+        check_result left = check_definition(fixed, {});
+        EXPECT_FALSE(has_error_or_warning(left.all())) << fixed;
     }
 }
 
