@@ -64,6 +64,17 @@ function toDiagnostics(doc, analysis, offsetOfColumn, onExplain) {
   });
 }
 
+// CodeMirror measures its layout in the next animation frame, which runs
+// just before the browser draws: a keystroke's frame would wait for that
+// measuring and for the page to be laid out again after it. Asked for a
+// position (coordsAtPos reads the layout), the editor measures at once,
+// and the page is laid out while the frame is still to come, which then
+// only paints. The work is the same; it moves out of the frame's way.
+function layOutNow(view) {
+  view.coordsAtPos(view.state.selection.main.head);
+  void view.dom.ownerDocument.documentElement.offsetHeight;
+}
+
 // `analyse(text)` returns an analysis with `diagnostics` as the binding
 // gives them, and `sameDiagnostics` when they are the ones of the text
 // before (an edit that moved or changed none); `offsetOfColumn(lineText,
@@ -111,8 +122,10 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
           tr.docChanged ? { effects: effectsOf(tr.newDoc, analyse(tr.newDoc.toString()), touchesDiagnostic(tr)) } : null),
         EditorView.updateListener.of((update) => {
           const analysis = update.state.field(analysisField);
-          if (analysis !== update.startState.field(analysisField))
+          if (analysis !== update.startState.field(analysisField)) {
             onAnalysed(analysis, update);
+            layOutNow(update.view);
+          }
         }),
         ...extensions,
       ],
