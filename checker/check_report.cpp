@@ -24,6 +24,8 @@ constexpr std::size_t QUOTE_WIDTH = 40;
 void check_report::reserve(std::size_t count, std::size_t text_bytes)
 {
     found_.reserve(count);
+    order_.reserve(count);
+    fixes_.reserve(count);
     if (text_bytes > capacity_ - used_)
         grow(text_bytes);
 }
@@ -34,32 +36,51 @@ void check_report::grow(std::size_t count)
     std::unique_ptr<char[]> grown(new char[capacity]);
     if (used_ > 0)
         std::memcpy(grown.get(), text_.get(), used_);
+    auto moved = [&](std::string_view view) {
+        return view.data() == nullptr ? view : std::string_view(grown.get() + (view.data() - text_.get()), view.size());
+    };
+    for (diagnostic& d : found_) {
+        d.message = moved(d.message);
+        d.stored = moved(d.stored);
+    }
+    for (text_fix& fix : fixes_)
+        fix.replacement = moved(fix.replacement);
     text_ = std::move(grown);
     capacity_ = capacity;
 }
 
-bool check_report::start(text_range at, severity level, code_id code, int key)
+bool check_report::start(code_id code, severity level)
 {
     last_dropped_ = !wants(code, level);
     if (last_dropped_)
         return false; // and so are its notes
     last_parent_ = found_.size();
-    put(at, level, code, {}, key, false);
     return true;
 }
 
+namespace {
+
+// `high` and `low` as one number that orders as the pair does.
+std::uint64_t packed(std::int32_t high, std::int32_t low)
+{
+    constexpr std::uint32_t SIGN = 0x80000000u; // flipped: a negative number comes first
+    return std::uint64_t{static_cast<std::uint32_t>(high) ^ SIGN} << 32 | (static_cast<std::uint32_t>(low) ^ SIGN);
+}
+
+} // namespace
+
 void check_report::add(text_range at, severity level, code_id code, const message_text& message, int key)
 {
-    if (start(at, level, code, key))
-        found_.back().message = {message.start_, used_ - message.start_};
+    if (start(code, level))
+        put(at, level, code, {text_.get() + message.start_, used_ - message.start_}, key, false);
     else
         used_ = message.start_; // the message is the last text written
 }
 
 void check_report::add(text_range at, severity level, code_id code, std::string_view message, int key)
 {
-    if (start(at, level, code, key))
-        found_.back().message = keep_text(message);
+    if (start(code, level))
+        put(at, level, code, keep_text(message), key, false);
 }
 
 void check_report::add(text_range at, severity level, code_id code, const message_text& message, int key,
@@ -70,19 +91,21 @@ void check_report::add(text_range at, severity level, code_id code, const messag
         found_.back().stored = keep_text(stored);
 }
 
-inline void check_report::put(text_range at, severity level, code_id code, text_span message, int key, bool is_note)
+inline void check_report::put(text_range at, severity level, code_id code, std::string_view message, int key,
+                              bool is_note)
 {
     serious_ += level != severity::note;
     std::uint32_t serial = next_serial_++;
-    gathered g{at.at.line, at.at.column, serial, serial, at, level, is_note, code, key, message, {}, 0, 0};
+    order_key order{packed(at.at.line, at.at.column), std::uint64_t{serial} << 32 | serial, key};
     if (is_note) {
         // In its parent's place, in the group of its parent's serial number.
-        const gathered& parent = found_[last_parent_];
-        g.line = parent.line;
-        g.column = parent.column;
-        g.group = parent.group;
+        const order_key& parent = order_[last_parent_];
+        order.place = parent.place;
+        order.rank = (parent.rank & ~std::uint64_t{0xFFFFFFFF}) | serial;
     }
-    found_.push_back(g);
+    found_.push_back({at.at.line, at.at.column, at.at.line, at.at.column + at.length, level, is_note,
+                      CHECK_CODES[static_cast<std::size_t>(code)].name, message, {}, {}});
+    order_.push_back(order);
 }
 
 void check_report::add_note(text_range at, code_id code, std::string_view message, int key)
@@ -96,74 +119,47 @@ void check_report::add_fix(text_range at, std::string_view replacement)
 {
     if (last_dropped_ || found_.empty())
         return;
+    std::string_view kept = keep_text(replacement);
+    if (fixes_.size() == fixes_.capacity()) {
+        // The diagnostics view fixes_: they move with it.
+        std::vector<text_fix> grown;
+        grown.reserve(std::max<std::size_t>(2 * fixes_.size(), 16));
+        grown.assign(fixes_.begin(), fixes_.end());
+        for (diagnostic& d : found_)
+            if (!d.fixes.empty())
+                d.fixes = {grown.data() + (d.fixes.data() - fixes_.data()), d.fixes.size()};
+        fixes_.swap(grown);
+    }
     // The fixes of one diagnostic are added together, right after it.
-    gathered& parent = found_[last_parent_];
-    if (parent.fix_count == 0)
-        parent.first_fix = static_cast<std::uint32_t>(fixes_.size());
-    ++parent.fix_count;
-    fixes_.push_back({at, keep_text(replacement)});
+    diagnostic& parent = found_[last_parent_];
+    const text_fix* first = parent.fixes.empty() ? fixes_.data() + fixes_.size() : parent.fixes.data();
+    parent.fixes = {first, parent.fixes.size() + 1};
+    fixes_.push_back({at.at.line, at.at.column, at.at.column + at.length, kept});
 }
 
 bool check_report::has_error() const
 {
-    return std::any_of(found_.begin(), found_.end(), [](const gathered& g) { return g.level == severity::error; });
+    return std::any_of(found_.begin(), found_.end(), [](const diagnostic& d) { return d.level == severity::error; });
 }
 
-void check_report::fill_header(diagnostic& d, const gathered& g)
+check_result check_report::make_result()
 {
-    d.line = g.at.at.line;
-    d.column = g.at.at.column;
-    d.end_line = g.at.at.line;
-    d.end_column = g.at.at.column + g.at.length;
-    d.level = g.level;
-    d.related = g.is_note;
-    d.code = CHECK_CODES[static_cast<std::size_t>(g.code)].name;
-}
-
-diagnostic check_report::header_of(const gathered& g)
-{
-    diagnostic d{};
-    fill_header(d, g);
-    return d;
-}
-
-check_result check_report::make_result(const std::vector<std::uint32_t>& order, const std::vector<text_span>& stored)
-{
-    // Every text is written: the buffer moves no more, and may be viewed.
-    std::vector<text_fix> fixes;
-    fixes.reserve(fixes_.size()); // never grown, so that the diagnostics' views of it hold
-    std::vector<diagnostic> made(found_.size());
-    // Read once into locals: every diagnostic written could otherwise, to
-    // the compiler, have changed the buffer's address or the vectors'.
-    const char* const bytes = text_.get();
-    auto view = [bytes](text_span span) { return std::string_view(bytes + span.at, span.size); };
-    const gathered* const all = found_.data();
-    const std::uint32_t* const sorted = order.empty() ? nullptr : order.data();
-    const std::size_t count = found_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const gathered& g = all[sorted == nullptr ? i : sorted[i]];
-        diagnostic& d = made[i];
-        fill_header(d, g);
-        d.message = view(g.message);
-        d.stored = view(stored[i]);
-        if (g.fix_count > 0) {
-            const text_fix* first = fixes.data() + fixes.size();
-            for (std::uint32_t f = g.first_fix; f < g.first_fix + g.fix_count; ++f) {
-                const gathered_fix& fix = fixes_[f];
-                fixes.push_back({fix.at.at.line, fix.at.at.column, fix.at.at.column + fix.at.length, view(fix.replacement)});
-            }
-            d.fixes = {first, g.fix_count};
-        }
+    std::vector<std::uint32_t> order = file_order();
+    if (!order.empty()) {
+        std::vector<diagnostic> sorted;
+        sorted.reserve(order.size());
+        for (std::uint32_t i : order)
+            sorted.push_back(found_[i]);
+        found_.swap(sorted);
     }
-    return check_result(std::move(text_), std::move(fixes), std::move(made));
+    return check_result(std::move(text_), std::move(fixes_), std::move(found_));
 }
 
 std::vector<std::uint32_t> check_report::file_order() const
 {
-    auto before = [this](std::uint32_t i, std::uint32_t j) {
-        const gathered& a = found_[i];
-        const gathered& b = found_[j];
-        return std::tie(a.line, a.column, a.group, a.serial) < std::tie(b.line, b.column, b.group, b.serial);
+    const order_key* const keys = order_.data();
+    auto before = [keys](std::uint32_t i, std::uint32_t j) {
+        return keys[i].place < keys[j].place || (keys[i].place == keys[j].place && keys[i].rank < keys[j].rank);
     };
     // The lines are checked in file order, and what needs the whole text
     // is reported after them, each part in file order or nearly: the

@@ -82,10 +82,11 @@ class message_text;
 // A text may hold a mistake on each of its 256 lines, and checking runs on
 // every keystroke in an editor: what is gathered costs no allocation of its
 // own. The messages, stored values and replacements of all diagnostics are
-// written one after another into one text buffer, and each diagnostic is a
-// small record of where its pieces stand. Only finish() makes the
-// diagnostics, in file order, as views of that buffer, which the result
-// takes over.
+// written one after another into one text buffer, and each diagnostic is
+// made as it is added, as the result holds it, viewing that buffer (which
+// takes the views along in the rare case that it grows). finish() only
+// fills in the stored values and, where the diagnostics did not come in
+// file order, puts them in it; the result takes over what was gathered.
 class check_report {
 public:
     explicit check_report(const check_options& options) : options_(options) {}
@@ -136,80 +137,60 @@ public:
     std::size_t serious_count() const { return serious_; }
 
     // Drops every diagnostic for which `drop(d)` is true (with its notes).
-    // `d` holds the place, severity and code; no texts.
     template <class Predicate> void drop_if(Predicate drop)
     {
         std::size_t kept = 0;
         bool parent_dropped = false;
         for (std::size_t i = 0; i < found_.size(); ++i) {
-            bool gone = found_[i].is_note ? parent_dropped : drop(header_of(found_[i]));
-            if (!found_[i].is_note)
+            bool gone = found_[i].related ? parent_dropped : drop(std::as_const(found_[i]));
+            if (!found_[i].related)
                 parent_dropped = gone;
-            if (!gone)
-                found_[kept++] = found_[i];
+            if (!gone) {
+                found_[kept] = found_[i];
+                order_[kept++] = order_[i];
+            }
         }
-        found_.erase(found_.begin() + static_cast<std::ptrdiff_t>(kept), found_.end());
+        found_.resize(kept);
+        order_.resize(kept);
     }
 
     // The diagnostics in file order, each with the stored value of its key
     // as `stored_text(key)` gives it (a std::string_view, read before the
     // next call) where none was given. Called once, at the end: the result
-    // takes the text that the report gathered.
+    // takes what the report gathered.
     template <class StoredText> check_result finish(StoredText stored_text)
     {
-        std::vector<std::uint32_t> order = file_order();
         // The stored values are written after the texts gathered, each once
         // for a run of diagnostics about one key (a warning and its note).
-        std::vector<text_span> stored(found_.size());
-        std::int32_t last_key = -1;
-        text_span last_stored;
+        std::size_t last = found_.size(); // the diagnostic whose value was written last
         for (std::size_t i = 0; i < found_.size(); ++i) {
-            const gathered& g = found_[order.empty() ? i : order[i]];
-            if (g.stored.size > 0) {
-                stored[i] = g.stored;
-            } else if (g.key >= 0) {
-                if (g.key != last_key) {
-                    last_stored = keep_text(stored_text(static_cast<int>(g.key)));
-                    last_key = g.key;
-                }
-                stored[i] = last_stored;
+            std::int32_t key = order_[i].key;
+            if (key < 0 || !found_[i].stored.empty())
+                continue;
+            if (last < found_.size() && order_[last].key == key) {
+                found_[i].stored = found_[last].stored;
+            } else {
+                found_[i].stored = keep_text(stored_text(static_cast<int>(key)));
+                last = i;
             }
         }
-        return make_result(order, stored);
+        return make_result();
     }
 
 private:
     friend class message_text;
 
-    // A stretch of text_.
-    struct text_span {
-        std::size_t at = 0;
-        std::size_t size = 0;
-    };
-    struct gathered_fix {
-        text_range at;
-        text_span replacement;
-    };
-    // One diagnostic as gathered. It is sorted by line, column, group and
-    // serial: a note under its parent, whose place it takes and whose
-    // serial number is its group.
-    struct gathered {
-        std::int32_t line;
-        std::int32_t column;
-        std::uint32_t group;
-        std::uint32_t serial;
-        text_range at;
-        severity level;
-        bool is_note;
-        code_id code;
+    // Where a diagnostic of found_ goes in file order, and the key it is
+    // about. Ordered by place (line, then column), then rank (group, then
+    // serial number): a note takes its parent's place, and its parent's
+    // serial number is its group. Each pair is packed into one number, so
+    // that two compare in one step.
+    struct order_key {
+        std::uint64_t place;
+        std::uint64_t rank;
         std::int32_t key;
-        text_span message;
-        text_span stored; // empty: the key's, filled in at the end
-        std::uint32_t first_fix;
-        std::uint32_t fix_count;
     };
 
-    std::string_view text(text_span span) const { return {text_.get() + span.at, span.size}; }
     // Room for `count` bytes at the end of text_, which grows whole when it
     // is full; what is written there is kept by adding to used_.
     char* room(std::size_t count)
@@ -223,33 +204,33 @@ private:
         std::memcpy(room(count), bytes, count);
         used_ += count;
     }
+    // Moves text_ to a larger buffer, and the views of it along.
     void grow(std::size_t count);
     // Here, where the callers see it: a stored value or replacement is a
     // few bytes, and a call cost as much as copying them.
-    text_span keep_text(std::string_view words)
+    std::string_view keep_text(std::string_view words)
     {
-        text_span span{used_, words.size()};
+        std::size_t at = used_;
         append(words.data(), words.size());
-        return span;
+        return {text_.get() + at, words.size()};
     }
-    bool start(text_range at, severity level, code_id code, int key);
+    // Whether a diagnostic of this code and severity is kept; if so, the
+    // next one added is the parent of the notes and fixes that follow.
+    bool start(code_id code, severity level);
     // Always inlined into the few functions of check_report.cpp that call
     // it: a diagnostic is added through two calls already, and this one
     // passed six arguments to copy them into one record.
-    [[gnu::always_inline]] inline void put(text_range at, severity level, code_id code, text_span message, int key,
-                                           bool is_note);
-    // The place, severity and code of `g`; no texts.
-    static void fill_header(diagnostic& d, const gathered& g);
-    static diagnostic header_of(const gathered& g);
-    // The result of finish(), the diagnostics in `order` (empty: as they
-    // are), each with its stored value in `stored`.
-    check_result make_result(const std::vector<std::uint32_t>& order, const std::vector<text_span>& stored);
+    [[gnu::always_inline]] inline void put(text_range at, severity level, code_id code, std::string_view message,
+                                           int key, bool is_note);
+    // The result of finish(): found_ in file order.
+    check_result make_result();
     // The indexes of found_ in file order; empty when it is in that order.
     std::vector<std::uint32_t> file_order() const;
 
     const check_options& options_;
-    std::vector<gathered> found_;
-    std::vector<gathered_fix> fixes_;
+    std::vector<diagnostic> found_;
+    std::vector<order_key> order_; // of found_, index for index
+    std::vector<text_fix> fixes_;   // viewed by found_'s fixes
     std::unique_ptr<char[]> text_;
     std::size_t used_ = 0;
     std::size_t capacity_ = 0;

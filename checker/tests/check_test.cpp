@@ -446,6 +446,17 @@ TEST(CheckDefinition, OptionsShowAllNotesAndSilenceCodes)
     list notes = found_in(CAR, all);
     EXPECT_EQ(notes.size(), KEY_COUNT - 5); // the five keys CAR sets
     EXPECT_EQ(notes.front(), "1:1 note unset-key");
+    // A hundred notes on a short text say more than room was made for:
+    // what was said before the room grew still reads as it was written.
+    const check_result grown = check_definition(CAR + "mx 1,5\n", all);
+    const diagnostic& comma = grown.back();
+    ASSERT_EQ(comma.code, "trailing-text");
+    EXPECT_EQ(comma.message, "'1,5': rigsmith reads the number up to the comma and stores 1; write 1.5 (the "
+                             "decimal point is a full stop)");
+    EXPECT_EQ(comma.stored, "1");
+    ASSERT_EQ(comma.fixes.size(), 1u);
+    EXPECT_EQ(comma.fixes[0].replacement, ".5");
+    EXPECT_EQ(grown.front().message, "'my' is never set, so rigsmith stores its default");
 }
 
 TEST(CheckDefinition, IgnoreCommentsSilenceWhatTheyNameWhereTheyStand)
