@@ -328,7 +328,10 @@ void append_text_form_in(std::string& out, std::string_view file, std::string_vi
     const std::size_t painted = header_colour_bytes(colours);
     const std::size_t help_room = colours.help.size() + 5 + colours.reset.size() + HELP_WORDS.size() + 1;
     std::vector<std::size_t> starts;
-    out.reserve(out.size() + found.size() * (quiet ? 160 : 320));
+    // Room for a typical report, so that it is seldom copied as it grows:
+    // each diagnostic names the file, and a message takes some hundred
+    // bytes, its source and caret lines as many again.
+    out.reserve(out.size() + found.size() * (file.size() + (quiet ? 160 : 320)));
     room put_room{out};
     for (const diagnostic& d : found) {
         std::string_view line;
