@@ -23,6 +23,16 @@ struct visible_char {
     std::size_t width; // columns it takes on the screen
 };
 
+// Flags the bytes of `word` that are no printable ASCII (see text_words.h:
+// the first flag is exact). A byte below ' ' borrows when ' ' is taken
+// from it, 0x7F carries into the top bit when one is added, and a byte
+// above it has its top bit already; a printable byte does none of these,
+// so that nothing spills into the byte above before the first flag.
+constexpr std::uint64_t unprintable_bytes(std::uint64_t word)
+{
+    return ((word - EVERY_BYTE * ' ') | (word + EVERY_BYTE) | word) & TOP_BITS;
+}
+
 // Whether every byte of `text` is printable ASCII, and so shows as it is.
 // Inline: nearly every message and source line shown asks it, of a few
 // bytes, where a call costs as much as the test.
@@ -31,9 +41,7 @@ inline bool shows_as_it_is(std::string_view text)
     // A word at a time: the texts shown are mostly lines of some twenty
     // bytes, and a loop spends some four instructions on a byte. Only
     // whether any byte is flagged counts, and that is exact.
-    auto unprintable = [](std::uint64_t word) {
-        return (bytes_below(word, ' ') | (word & TOP_BITS) | bytes_equal(word, '\x7F')) != 0;
-    };
+    auto unprintable = [](std::uint64_t word) { return unprintable_bytes(word) != 0; };
     const char* p = text.data();
     if (text.size() < WORD_BYTES) {
         // Most quotes are this short. Their bytes go into one word all the
