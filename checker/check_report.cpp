@@ -86,13 +86,17 @@ void check_report::add(text_range at, severity level, code_id code, std::string_
 void check_report::add(text_range at, severity level, code_id code, const message_text& message, int key,
                        std::string_view stored)
 {
-    add(at, level, code, message, key);
-    if (!last_dropped_)
-        found_.back().stored = keep_text(stored);
+    if (!start(code, level)) {
+        used_ = message.start_;
+        return;
+    }
+    std::size_t length = used_ - message.start_;
+    std::string_view kept = keep_text(stored); // may move the buffer: the message is viewed after it
+    put(at, level, code, {text_.get() + message.start_, length}, key, false, kept);
 }
 
 inline void check_report::put(text_range at, severity level, code_id code, std::string_view message, int key,
-                              bool is_note)
+                              bool is_note, std::string_view stored)
 {
     serious_ += level != severity::note;
     std::uint32_t serial = next_serial_++;
@@ -104,7 +108,7 @@ inline void check_report::put(text_range at, severity level, code_id code, std::
         order.rank = (parent.rank & ~std::uint64_t{0xFFFFFFFF}) | serial;
     }
     found_.push_back({at.at.line, at.at.column, at.at.line, at.at.column + at.length, level, is_note,
-                      CHECK_CODES[static_cast<std::size_t>(code)].name, message, {}, {}});
+                      CHECK_CODES[static_cast<std::size_t>(code)].name, message, stored, {}});
     order_.push_back(order);
 }
 

@@ -221,7 +221,7 @@ private:
     // it: a diagnostic is added through two calls already, and this one
     // passed six arguments to copy them into one record.
     [[gnu::always_inline]] inline void put(text_range at, severity level, code_id code, std::string_view message,
-                                           int key, bool is_note);
+                                           int key, bool is_note, std::string_view stored = {});
     // The result of finish(): found_ in file order.
     check_result make_result();
     // The indexes of found_ in file order; empty when it is in that order.
