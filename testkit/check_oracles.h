@@ -114,7 +114,10 @@ inline std::string wrong_in_dump_check(const car_record& record, std::span<const
 }
 
 // What the checker says of the same text: whether it reports an error,
-// and one on `line`, the line that rigsmith's message names.
+// and one on `line`, the line that rigsmith's message names. A car file
+// given for a text is refused whole, by one error at its start, however
+// far rigsmith reads into it (a long one is too long for it first): that
+// error stands for every line.
 struct error_verdict {
     bool any = false;
     bool on_line = false;
@@ -126,7 +129,7 @@ inline error_verdict errors_in(std::span<const diagnostic> found, std::int32_t l
     for (const diagnostic& d : found)
         if (d.level == severity::error) {
             verdict.any = true;
-            verdict.on_line = verdict.on_line || d.line == line;
+            verdict.on_line = verdict.on_line || d.line == line || d.code == "car-file";
         }
     return verdict;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "car_file.h"
 #include "car_layout.h"
 #include "check.h"
 #include "check_oracles.h"
@@ -134,6 +135,29 @@ TEST(CheckAgreement, AnErrorExactlyWhenRigsmithFailsAndWhereItSays)
     // Both verdicts are common, or the test would prove little.
     EXPECT_GT(failing, 1000);
     EXPECT_LT(failing, 3000);
+}
+
+TEST(CheckAgreement, ACarFileIsRefusedWholeWhereverRigsmithStops)
+{
+    car_record record;
+    reset_car_record(record);
+    std::array<unsigned char, CAR_FILE_SIZE> file;
+    encode_car_file(record, file);
+    const std::string car(file.begin(), file.end());
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "mass 1500\n";
+    // rigsmith stops at the header's line; with lines enough after the
+    // record, at the first line past what it holds.
+    for (const std::string& text : {car, car.substr(0, 300), car + lines}) {
+        testkit::rigsmith_outcome expected = testkit::outcome_of(text);
+        ASSERT_TRUE(expected.fails);
+        check_result found = check_definition(text, {});
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].code, "car-file");
+        testkit::error_verdict errors = testkit::errors_in(found.all(), expected.line);
+        EXPECT_TRUE(errors.any && errors.on_line) << text.size() << " bytes, rigsmith stops on line " << expected.line;
+    }
 }
 
 // A tire width, aspect ratio or rim, at `offset`, that a real tire has.
