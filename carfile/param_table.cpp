@@ -17,8 +17,7 @@ template <bool TELL_LENGTH> std::size_t convert_and_store(const param_desc& entr
     std::size_t read = 0;
     switch (entry.type) {
     case PARAM_FLOAT: {
-        float number = TELL_LENGTH ? decimal_to_float(value, read) : decimal_to_float(value);
-        std::memcpy(entry.target, &number, sizeof number);
+        store_float(entry, TELL_LENGTH ? decimal_to_float(value, read) : decimal_to_float(value));
         break;
     }
     case PARAM_INT: {
@@ -192,8 +191,7 @@ bool parse_stored_line(const param_desc* table, const std::array<char, LINE_LEN>
     plain_line plain;
     if (!read_plain_line(slot, plain))
         return parse_line(table, slot.data());
-    float number = decimal_to_float(slot.data() + plain.value_start);
-    std::memcpy(table[plain.key].target, &number, sizeof number);
+    store_float(table[plain.key], decimal_to_float(slot.data() + plain.value_start));
     return true;
 }
 

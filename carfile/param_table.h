@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "car_file.h"
@@ -66,6 +67,13 @@ void apply_lines(const line_store& store, applied_lines& applied);
 // read: the number, white space before it included (0 when there was
 // none), or the characters of a tire text kept.
 std::size_t store_value(const param_desc& entry, std::string_view value);
+
+// Stores a float key's number at the entry's target, as store_value does
+// once it has read the number: for the quick paths, which read it first.
+inline void store_float(const param_desc& entry, float number)
+{
+    std::memcpy(entry.target, &number, sizeof number);
+}
 
 // Where a stored line of the commonest shape has its parts: it starts with
 // a key that takes a float, a space follows the key, and the value follows

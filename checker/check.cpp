@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "car_layout.h"
@@ -222,9 +221,9 @@ void check_line(check_run& run, std::string_view text, text_position at, const p
     std::string_view value = text.substr(split.value_start);
     std::size_t read = 0;
     if (known != nullptr) {
-        // As store_value stores a float key's number and measures it: the
-        // value starts with no white space to count.
-        std::memcpy(run.table[static_cast<std::size_t>(key)].target, &known->number, sizeof known->number);
+        // Read already, and measured as store_value measures it: the value
+        // starts with no white space to count.
+        store_float(run.table[static_cast<std::size_t>(key)], known->number);
         read = known->length;
     } else {
         read = store_value(run.table[static_cast<std::size_t>(key)], value);
@@ -267,7 +266,7 @@ bool check_plain_line(check_run& run, const std::array<char, LINE_LEN>& slot, te
         left = {plain, number, length};
         return false;
     }
-    std::memcpy(run.table[static_cast<std::size_t>(plain.key)].target, &number, sizeof number);
+    store_float(run.table[static_cast<std::size_t>(plain.key)], number);
     note_setting(run, plain.key, at);
     key_history& history = run.keys[static_cast<std::size_t>(plain.key)];
     history.value_at = shifted(at, plain.value_start);
