@@ -61,18 +61,18 @@ export function createFieldView(parent) {
   function markWarning(cell, warning) {
     if (cell.warning === warning)
       return;
-    if (warning && cell.warning) {
-      cell.mark.title = warning;
-      cell.mark.lastChild.textContent = `warning: ${warning}`;
-    } else if (warning) {
-      cell.mark.title = warning;
-      cell.mark.replaceChildren(element("span", { "aria-hidden": "true" }, "⚠"),
-                                element("span", { class: "visually-hidden" }, `warning: ${warning}`));
-      cell.row.classList.add("warned-row");
-    } else {
+    if (!warning) {
       cell.mark.removeAttribute("title");
       cell.mark.replaceChildren();
       cell.row.classList.remove("warned-row");
+    } else {
+      if (!cell.warning) {
+        cell.mark.replaceChildren(element("span", { "aria-hidden": "true" }, "⚠"),
+                                  element("span", { class: "visually-hidden" }));
+        cell.row.classList.add("warned-row");
+      }
+      cell.mark.title = warning;
+      cell.mark.lastChild.textContent = `warning: ${warning}`;
     }
     cell.warning = warning;
   }
