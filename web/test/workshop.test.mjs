@@ -13,6 +13,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { buildDir, pageDir, pageName } from "../scripts/build.mjs";
+import { timeKeystrokes } from "../scripts/keystroke_timing.mjs";
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const golden = {
@@ -554,26 +555,10 @@ test("first analysis, and keystroke to frame on a 256-line definition (measured,
   const mass = carRow(page, "mass").getByRole("cell");
   assert.equal(await mass.textContent(), "1");
 
-  // Keydown to the change of the mass shown (the editor, its underlines and
-  // the problems are updated in the same step), and to the next frame.
-  await mass.evaluate((cell) => {
-    window.keystrokes = [];
-    document.addEventListener("keydown", (event) => window.keystrokes.push({ down: event.timeStamp }), true);
-    new MutationObserver(() => {
-      const stroke = window.keystrokes.at(-1);
-      stroke.updated = performance.now();
-      requestAnimationFrame(() => setTimeout(() => { stroke.frame = performance.now(); }));
-    }).observe(cell, { childList: true, characterData: true, subtree: true });
-  });
   const STROKES = 40;
-  for (let i = 0; i < STROKES / 2; i++) {
-    await page.keyboard.press("5", { delay: 20 });
-    await page.keyboard.press("Backspace", { delay: 20 });
-  }
-  await page.waitForFunction((count) => window.keystrokes.filter((s) => s.frame).length === count, STROKES);
-  const strokes = await page.evaluate(() => window.keystrokes);
+  const strokes = await timeKeystrokes(page, mass, STROKES);
   const summary = (name) => {
-    const times = strokes.map((s) => s[name] - s.down).sort((a, b) => a - b);
+    const times = strokes.map((s) => s[name]).sort((a, b) => a - b);
     const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))].toFixed(1);
     return `median ${at(0.5)} ms, 90th percentile ${at(0.9)} ms, max ${at(1)} ms`;
   };
