@@ -17,7 +17,7 @@
 //   diagnostics  [{line, column, severity, code, message, stored, whole}]:
 //                the members of rigcheck --format=json (see check_json.h),
 //                and `whole` for a problem of the text as a whole (reported
-//                at its start)
+//                at its start); one diagnostic a line
 //   groups       [{name, keys: [{key, set, value}]}], in record order: every
 //                key with the value rigsmith stores for it, `set` when a line
 //                sets it. A tire key has `tire`, its three numbers, instead

@@ -43,11 +43,31 @@ export async function loadEngine() {
     return JSON.parse(replyText(pointer));
   }
 
-  // The last view's diagnostics and groups, as JSON text and parsed. Most
-  // keystrokes change neither (a digit typed into a value with no problem)
-  // or only the car: what is the same as before is not parsed again, and
-  // the page skips redrawing it.
-  let last = { diagnosticsText: "", diagnostics: [], groupsText: "", groups: [] };
+  // The last view's diagnostics and groups, as JSON text and parsed, and
+  // each diagnostic by its own JSON text. Most keystrokes change neither (a
+  // digit typed into a value with no problem) or only the car, and the rest
+  // change the problems of a line or two: what is the same as before is not
+  // parsed again, and is the very object it was, which the page need not
+  // draw again.
+  let last = { diagnosticsText: "", diagnostics: [], byText: new Map(), groupsText: "", groups: [] };
+
+  // The diagnostics of `text`, the binding's array with one diagnostic a
+  // line (a JSON text holds no line end of its own, escaped or not), each
+  // taken from `before` when its text is there (and then removed, so that
+  // two equal texts are two objects), else parsed.
+  function parseDiagnostics(text, before, byText) {
+    if (text === "[]")
+      return [];
+    return text.slice(1, -1).split(",\n").map((item) => {
+      let diagnostic = before.get(item);
+      if (diagnostic === undefined)
+        diagnostic = JSON.parse(item);
+      else
+        before.delete(item);
+      byText.set(item, diagnostic);
+      return diagnostic;
+    });
+  }
 
   // Splits a view's JSON at its members "diagnostics" and "groups", which
   // come last and in this order; their names cannot occur earlier, where
@@ -59,10 +79,16 @@ export async function loadEngine() {
     const diagnosticsText = text.slice(diagnosticsAt + 15, groupsAt);
     const groupsText = text.slice(groupsAt + 10, -1);
     view.sameDiagnostics = diagnosticsText === last.diagnosticsText;
-    view.diagnostics = view.sameDiagnostics ? last.diagnostics : JSON.parse(diagnosticsText);
+    let byText = last.byText;
+    if (view.sameDiagnostics) {
+      view.diagnostics = last.diagnostics;
+    } else {
+      byText = new Map();
+      view.diagnostics = parseDiagnostics(diagnosticsText, last.byText, byText);
+    }
     view.sameGroups = groupsText === last.groupsText;
     view.groups = view.sameGroups ? last.groups : JSON.parse(groupsText);
-    last = { diagnosticsText, diagnostics: view.diagnostics, groupsText, groups: view.groups };
+    last = { diagnosticsText, diagnostics: view.diagnostics, byText, groupsText, groups: view.groups };
     return view;
   }
 
@@ -70,7 +96,8 @@ export async function loadEngine() {
     // The definition text's bytes as rigcheck and rigsmith see them: see
     // definition_view.h for what comes back. `car` is the car file's bytes
     // when the text compiles, else null; `sameDiagnostics` and `sameGroups`
-    // say that those are the very objects of the view before.
+    // say that those are the very objects of the view before, and a
+    // diagnostic the same as one before is that very object.
     viewDefinition(name, bytes) {
       const nameSize = put(name, bytes);
       const view = parseView(replyText(module._workshop_view_definition(nameSize, bytes.length)));
