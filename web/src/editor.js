@@ -33,35 +33,51 @@ const SEVERITIES = { error: "error", warning: "warning", note: "info" };
 // end, as after a key without a value). Each fix is an action, its changes
 // kept relative to the diagnostic's start: the action is given the start
 // where edits since have moved it.
-function toDiagnostics(doc, analysis, offsetOfColumn, onExplain) {
-  return analysis.diagnostics.map((found) => {
-    const line = lineAt(doc, found.line);
-    const from = line.from + offsetOfColumn(line.text, found.column);
-    const to = found.end_line === found.line ? line.from + offsetOfColumn(line.text, found.end_column) : from;
-    const actions = [];
-    if (found.fixes.length) {
-      const changes = fixChanges(doc, found.fixes, offsetOfColumn, from);
-      const [first] = changes;
-      // Kept on the problem too, for the button in the list.
-      found.fixLabel = fixLabel(line.text, first.from + from - line.from, first.to + from - line.from, first.insert);
-      actions.push({
-        name: found.fixLabel,
-        apply(view, at) {
-          view.dispatch({ changes: changes.map((c) => ({ ...c, from: c.from + at, to: c.to + at })),
-                          userEvent: "input.fix" });
-        },
-      });
-    }
-    actions.push({ name: "Explain", apply: () => onExplain(found.code) });
-    return {
-      from,
-      to: Math.max(from, to),
-      severity: SEVERITIES[found.severity] ?? "error",
-      message: found.message,
-      source: found.code,
-      actions,
-    };
-  });
+//
+// A problem that is the very one of the analysis before (see engine.js)
+// keeps its diagnostic while its line, where its fixes are too, stands
+// where it stood and reads as it read: a keystroke rebuilds only those of
+// the lines it changed or moved. All are built anew when the page asks
+// (its encoding changed, which maps columns to characters anew).
+const made = new WeakMap(); // problem -> {lineFrom, lineText, diagnostic}
+
+function toDiagnostic(doc, found, offsetOfColumn, onExplain, anew) {
+  const line = lineAt(doc, found.line);
+  const before = anew ? undefined : made.get(found);
+  if (before && before.lineFrom === line.from && before.lineText === line.text)
+    return before.diagnostic;
+  const from = line.from + offsetOfColumn(line.text, found.column);
+  const to = found.end_line === found.line ? line.from + offsetOfColumn(line.text, found.end_column) : from;
+  const actions = [];
+  if (found.fixes.length) {
+    const changes = fixChanges(doc, found.fixes, offsetOfColumn, from);
+    const [first] = changes;
+    // Kept on the problem too, for the button in the list.
+    found.fixLabel = fixLabel(line.text, first.from + from - line.from, first.to + from - line.from, first.insert);
+    actions.push({
+      name: found.fixLabel,
+      apply(view, at) {
+        view.dispatch({ changes: changes.map((c) => ({ ...c, from: c.from + at, to: c.to + at })),
+                        userEvent: "input.fix" });
+      },
+    });
+  }
+  actions.push({ name: "Explain", apply: () => onExplain(found.code) });
+  const diagnostic = {
+    from,
+    to: Math.max(from, to),
+    severity: SEVERITIES[found.severity] ?? "error",
+    message: found.message,
+    source: found.code,
+    actions,
+  };
+  if (found.fixes.every((fix) => fix.range.line === found.line))
+    made.set(found, { lineFrom: line.from, lineText: line.text, diagnostic });
+  return diagnostic;
+}
+
+function toDiagnostics(doc, analysis, offsetOfColumn, onExplain, anew) {
+  return analysis.diagnostics.map((found) => toDiagnostic(doc, found, offsetOfColumn, onExplain, anew));
 }
 
 // CodeMirror measures its layout in the next animation frame, which runs
@@ -93,10 +109,10 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
     forEachDiagnostic(tr.startState, (d, from, to) => { touched ||= Boolean(tr.changes.touchesRange(from, to)); });
     return touched;
   };
-  const effectsOf = (doc, analysis, always) => {
+  const effectsOf = (doc, analysis, always, anew = false) => {
     const effects = [analysed.of(analysis)];
-    if (always || !analysis.sameDiagnostics)
-      effects.push(setDiagnosticsEffect.of(toDiagnostics(doc, analysis, offsetOfColumn, onExplain)));
+    if (anew || !analysis.sameDiagnostics || always())
+      effects.push(setDiagnosticsEffect.of(toDiagnostics(doc, analysis, offsetOfColumn, onExplain, anew)));
     return effects;
   };
   const view = new EditorView({
@@ -119,7 +135,7 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
         EditorView.contentAttributes.of({ "aria-label": label, tabindex: "0" }),
         analysisField,
         EditorState.transactionExtender.of((tr) =>
-          tr.docChanged ? { effects: effectsOf(tr.newDoc, analyse(tr.newDoc.toString()), touchesDiagnostic(tr)) } : null),
+          tr.docChanged ? { effects: effectsOf(tr.newDoc, analyse(tr.newDoc.toString()), () => touchesDiagnostic(tr)) } : null),
         EditorView.updateListener.of((update) => {
           const analysis = update.state.field(analysisField);
           if (analysis !== update.startState.field(analysisField)) {
@@ -144,7 +160,7 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
     cursor: () => view.state.selection.main.head,
     // Analyses the text again, for a change outside it (its encoding).
     refresh() {
-      view.dispatch({ effects: effectsOf(view.state.doc, analyse(view.state.doc.toString()), true) });
+      view.dispatch({ effects: effectsOf(view.state.doc, analyse(view.state.doc.toString()), () => true, true) });
     },
     // Puts the cursor at a line and byte column and the focus in the editor.
     goTo(lineNumber, column) {

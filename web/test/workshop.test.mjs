@@ -327,12 +327,13 @@ test("fixes in the hover and the list mend the text into the intended car", asyn
     .replace("redline             7400", "redlin              7400");
   await typeText(page, broken, 0);
   assert.ok(await downloadButton(page).isDisabled());
+  // In the list: the text after the mass moves back a character, the
+  // problems there the same, and their underlines and fixes follow it.
+  await problemList(page).getByRole("button", { name: "Change to 1420" }).click();
   // In the hover of the underline.
   await problemList(page).getByRole("button", { name: /^\d+:\d+: error: 'redlin'/ }).click();
   await page.locator(".cm-lintRange-error", { hasText: "redlin" }).hover();
   await page.getByRole("button", { name: /Action: Change to redline/ }).click();
-  // In the list.
-  await problemList(page).getByRole("button", { name: "Change to 1420" }).click();
   await problemList(page).getByRole("button", { name: "Change to 7000" }).click();
   await waitForDownload(page);
   assert.deepEqual(await problems(page), []);
