@@ -34,7 +34,10 @@ export function createProblemList({ list, count, order, filters, onGo, onMend, o
   let shownKeys = []; // what each item shows, to touch only those that change
 
   function arranged() {
-    const kept = problems.filter((p) => filters[p.severity]?.checked !== false);
+    // Each box read once, not once a problem: reading a form control's
+    // state is a call into the page, and there can be hundreds of problems.
+    const hidden = new Set(SEVERITIES.filter((s) => filters[s]?.checked === false));
+    const kept = hidden.size ? problems.filter((p) => !hidden.has(p.severity)) : problems.slice();
     if (order.value === "severity")
       kept.sort((a, b) => RANK[a.severity] - RANK[b.severity]); // stable: by line within a severity
     return kept;
