@@ -2,9 +2,10 @@
 #include "check_json.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 
+#include "put_number.h"
+#include "short_copy.h"
 #include "text_words.h"
 #include "visible_text.h"
 
@@ -17,21 +18,6 @@ constexpr std::array<bool, 256> JSON_PLAIN = [] {
         plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
     return plain;
 }();
-
-void append_number(std::string& out, std::int64_t value)
-{
-    // Lines and columns: nearly all under a hundred.
-    if (value >= 0 && value < 100) {
-        if (value >= 10)
-            out += static_cast<char>('0' + value / 10);
-        out += static_cast<char>('0' + value % 10);
-        return;
-    }
-    char digits[24];
-    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    (void)error;
-    out.append(digits, end);
-}
 
 // Where the first byte of `text` from `pos` on that a JSON string cannot
 // hold as it is stands; text.size() when there is none. Eight bytes at a
@@ -51,91 +37,126 @@ std::size_t plain_end(std::string_view text, std::size_t pos)
 }
 
 // The members "line", "column", "end_line" and "end_column" of a range.
-void append_range(std::string& out, std::int32_t line, std::int32_t column, std::int32_t end_line,
-                  std::int32_t end_column)
+void put_range(output_room& room, std::int32_t line, std::int32_t column, std::int32_t end_line,
+               std::int32_t end_column)
 {
-    out += "\"line\":";
-    append_number(out, line);
-    out += ",\"column\":";
-    append_number(out, column);
-    out += ",\"end_line\":";
-    append_number(out, end_line);
-    out += ",\"end_column\":";
-    append_number(out, end_column);
+    constexpr std::string_view LINE = "\"line\":";
+    constexpr std::string_view COLUMN = ",\"column\":";
+    constexpr std::string_view END_LINE = ",\"end_line\":";
+    constexpr std::string_view END_COLUMN = ",\"end_column\":";
+    room.ensure(LINE.size() + COLUMN.size() + END_LINE.size() + END_COLUMN.size() + 4 * NUMBER_ROOM);
+    char* at = room.at;
+    at = put_short(at, LINE);
+    at = put_number(at, line);
+    at = put_short(at, COLUMN);
+    at = put_number(at, column);
+    at = put_short(at, END_LINE);
+    at = put_number(at, end_line);
+    at = put_short(at, END_COLUMN);
+    at = put_number(at, end_column);
+    room.at = at;
 }
 
-void append_range(std::string& out, const diagnostic& d)
+void put_range(output_room& room, const diagnostic& d)
 {
-    append_range(out, d.line, d.column, d.end_line, d.end_column);
+    put_range(room, d.line, d.column, d.end_line, d.end_column);
 }
 
 } // namespace
 
-void append_json_string(std::string& out, std::string_view text)
+void put_json_string(output_room& room, std::string_view text)
 {
     constexpr char HEX[] = "0123456789abcdef";
-    out += '"';
+    // Room for the text as it is: all of it, nearly always. An escape
+    // takes up to six bytes ("\u00XX") for one; the first makes room for
+    // the rest at that rate.
+    room.ensure(text.size() + 2);
+    bool escaped = false;
+    char* at = room.at;
+    *at++ = '"';
     for (std::size_t pos = 0; pos < text.size();) {
         // Runs that need no escape, nearly all of every text, go in one step.
         std::size_t plain = plain_end(text, pos);
-        out.append(text, pos, plain - pos);
+        at = put_short(at, text.substr(pos, plain - pos));
         if ((pos = plain) == text.size())
             break;
+        if (!escaped) {
+            room.at = at;
+            room.ensure(6 * (text.size() - pos) + 1);
+            at = room.at;
+            escaped = true;
+        }
         auto c = static_cast<unsigned char>(text[pos]);
         if (std::size_t length = c >= 0x80 ? utf8_sequence_length(text, pos) : 0) {
-            out.append(text.substr(pos, length));
+            at = put_short(at, text.substr(pos, length));
             pos += length;
             continue;
         }
         ++pos;
         if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
+            *at++ = '\\';
+            *at++ = static_cast<char>(c);
         } else {
-            out += "\\u00";
-            out += HEX[c >> 4];
-            out += HEX[c & 0xF];
+            at = put_short(at, "\\u00");
+            *at++ = HEX[c >> 4];
+            *at++ = HEX[c & 0xF];
         }
     }
-    out += '"';
+    *at++ = '"';
+    room.at = at;
 }
 
-void append_json_members(std::string& out, const diagnostic& d)
+void append_json_string(std::string& out, std::string_view text)
 {
-    append_range(out, d);
-    out += ",\"severity\":\"";
-    out += severity_name(d.level);
-    out += "\",\"code\":\"";
-    out += d.code;
-    out += "\",\"message\":";
-    append_json_string(out, d.message);
-    out += ",\"stored\":";
-    if (d.stored.empty())
-        out += "null";
-    else
-        append_json_string(out, d.stored);
-    out += ",\"fixes\":[";
+    output_room room{.out = out, .stretch = 0};
+    put_json_string(room, text);
+    room.close();
+}
+
+void put_json_members(output_room& room, const diagnostic& d)
+{
+    constexpr std::string_view SEVERITY = ",\"severity\":\"";
+    constexpr std::string_view CODE = "\",\"code\":\"";
+    constexpr std::string_view MESSAGE = "\",\"message\":";
+    put_range(room, d);
+    std::string_view level = severity_name(d.level);
+    room.ensure(SEVERITY.size() + level.size() + CODE.size() + d.code.size() + MESSAGE.size());
+    char* at = room.at;
+    at = put_short(at, SEVERITY);
+    at = put_short(at, level);
+    at = put_short(at, CODE);
+    at = put_short(at, d.code);
+    at = put_short(at, MESSAGE);
+    room.at = at;
+    put_json_string(room, d.message);
+    if (d.stored.empty()) {
+        room.put(",\"stored\":null");
+    } else {
+        room.put(",\"stored\":");
+        put_json_string(room, d.stored);
+    }
+    room.put(",\"fixes\":[");
     for (std::size_t i = 0; i < d.fixes.size(); ++i) {
         const text_fix& fix = d.fixes[i];
-        out += i == 0 ? "{\"range\":{" : ",{\"range\":{";
-        append_range(out, fix.line, fix.column, fix.line, fix.end_column);
-        out += "},\"replacement\":";
-        append_json_string(out, fix.replacement);
-        out += '}';
+        room.put(i == 0 ? "{\"range\":{" : ",{\"range\":{");
+        put_range(room, fix.line, fix.column, fix.line, fix.end_column);
+        room.put("},\"replacement\":");
+        put_json_string(room, fix.replacement);
+        room.put("}");
     }
-    out += ']';
+    room.put("]");
 }
 
-void append_json_related(std::string& out, std::span<const diagnostic> found, std::size_t index)
+void put_json_related(output_room& room, std::span<const diagnostic> found, std::size_t index)
 {
-    out += ",\"related\":[";
+    room.put(",\"related\":[");
     for (std::size_t i = index + 1; i < found.size() && found[i].related; ++i) {
         const diagnostic& note = found[i];
-        out += i == index + 1 ? "{" : ",{";
-        append_range(out, note);
-        out += ",\"message\":";
-        append_json_string(out, note.message);
-        out += '}';
+        room.put(i == index + 1 ? "{" : ",{");
+        put_range(room, note);
+        room.put(",\"message\":");
+        put_json_string(room, note.message);
+        room.put("}");
     }
-    out += ']';
+    room.put("]");
 }

@@ -425,10 +425,12 @@ void append_json_form(std::string& out, std::string_view file, std::span<const d
     std::string start = "{\"file\":";
     append_json_string(start, file);
     start += ',';
+    output_room room{out};
     for (std::size_t i = 0; i < found.size(); ++i) {
-        out += start;
-        append_json_members(out, found[i]);
-        append_json_related(out, found, i);
-        out += "}\n";
+        room.put(start);
+        put_json_members(room, found[i]);
+        put_json_related(room, found, i);
+        room.put("}\n");
     }
+    room.close();
 }
