@@ -3,7 +3,6 @@
 // piece by piece, each append checking and updating the string's size.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,17 +20,16 @@ struct output_room {
     // loop. None for a single piece, whose room is made as it is needed.
     std::size_t stretch = 1536;
 
-    // At least `count` bytes from `at` on.
+    // At least `count` bytes from `at` on. Inline: it is asked before
+    // every few pieces, and nearly always there is room already.
     void ensure(std::size_t count)
     {
-        if (static_cast<std::size_t>(end - at) >= count)
-            return;
-        close();
-        std::size_t size = out.size();
-        out.resize(size + std::max(count, stretch));
-        at = out.data() + size;
-        end = out.data() + out.size();
+        if (static_cast<std::size_t>(end - at) < count)
+            make(count);
     }
+
+    // Makes room for `count` bytes, a stretch or more.
+    void make(std::size_t count);
 
     // Writes `text`, making room for it.
     void put(std::string_view text)
@@ -42,10 +40,5 @@ struct output_room {
 
     // Gives back to `out` what was not written, so that it can be appended
     // to.
-    void close()
-    {
-        if (at != nullptr)
-            out.resize(static_cast<std::size_t>(at - out.data()));
-        at = end = nullptr;
-    }
+    void close();
 };
