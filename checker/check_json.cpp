@@ -1,8 +1,10 @@
 // Diagnostics as JSON (see check_json.h).
 #include "check_json.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "put_number.h"
 #include "short_copy.h"
@@ -19,21 +21,76 @@ constexpr std::array<bool, 256> JSON_PLAIN = [] {
     return plain;
 }();
 
-// Where the first byte of `text` from `pos` on that a JSON string cannot
-// hold as it is stands; text.size() when there is none. Eight bytes at a
-// time: messages are a hundred bytes or two, and nearly all plain.
-std::size_t plain_end(std::string_view text, std::size_t pos)
+// Flags the bytes of `word` that a JSON string cannot hold as they are
+// (the first flag is exact, see text_words.h): those that are no
+// printable ASCII, quotes and backslashes.
+constexpr std::uint64_t json_escapes(std::uint64_t word)
 {
-    for (; pos + WORD_BYTES <= text.size(); pos += WORD_BYTES) {
-        std::uint64_t word = load_word(text.data() + pos);
-        std::uint64_t flags = bytes_below(word, 0x20) | (word & TOP_BITS) | bytes_equal(word, '"') |
-                              bytes_equal(word, '\\') | bytes_equal(word, '\x7F');
-        if (flags != 0)
-            return pos + first_flagged(flags);
+    return unprintable_bytes(word) | bytes_equal(word, '"') | bytes_equal(word, '\\');
+}
+
+// Copies the bytes of `text` to `at` up to the first one that a JSON
+// string cannot hold as it is, and returns how many those are:
+// text.size() when there is none. Bytes after them may be copied too, up
+// to the end of `text`. Eight bytes at a time, each looked at as it is
+// copied: messages are a hundred bytes or two, and nearly all plain.
+std::size_t copy_plain(char* at, std::string_view text)
+{
+    const char* from = text.data();
+    const std::size_t size = text.size();
+    if (size < WORD_BYTES) {
+        // A stored value or a replacement, mostly.
+        for (std::size_t pos = 0; pos < size; ++pos) {
+            if (!JSON_PLAIN[static_cast<unsigned char>(from[pos])])
+                return pos;
+            at[pos] = from[pos];
+        }
+        return size;
     }
-    while (pos < text.size() && JSON_PLAIN[static_cast<unsigned char>(text[pos])])
-        ++pos;
-    return pos;
+    for (std::size_t pos = 0;; pos += WORD_BYTES) {
+        // The last word ends with the text, over bytes of the one before,
+        // which were plain and so flag nothing.
+        pos = std::min(pos, size - WORD_BYTES);
+        std::uint64_t word = load_word(from + pos);
+        std::memcpy(at + pos, &word, sizeof word);
+        if (std::uint64_t flags = json_escapes(word))
+            return pos + first_flagged(flags);
+        if (pos + WORD_BYTES == size)
+            return size;
+    }
+}
+
+// Writes the rest of `text` from `pos`, where a byte stands that a JSON
+// string cannot hold as it is, to `at`, escaped; returns the end. Out of
+// line: nearly every text is plain.
+[[gnu::noinline]] char* put_escaped(output_room& room, char* at, std::string_view text, std::size_t pos)
+{
+    constexpr char HEX[] = "0123456789abcdef";
+    // An escape takes up to six bytes ("\u00XX") for one; then the
+    // closing quote.
+    room.at = at;
+    room.ensure(6 * (text.size() - pos) + 1);
+    at = room.at;
+    while (pos < text.size()) {
+        auto c = static_cast<unsigned char>(text[pos]);
+        if (std::size_t length = c >= 0x80 ? utf8_sequence_length(text, pos) : 0) {
+            at = put_short(at, text.substr(pos, length));
+            pos += length;
+        } else if (c == '"' || c == '\\') {
+            *at++ = '\\';
+            *at++ = static_cast<char>(c);
+            ++pos;
+        } else {
+            at = put_short(at, "\\u00");
+            *at++ = HEX[c >> 4];
+            *at++ = HEX[c & 0xF];
+            ++pos;
+        }
+        std::size_t plain = copy_plain(at, text.substr(pos));
+        at += plain;
+        pos += plain;
+    }
+    return at;
 }
 
 // The members "line", "column", "end_line" and "end_column" of a range.
@@ -66,42 +123,15 @@ void put_range(output_room& room, const diagnostic& d)
 
 void put_json_string(output_room& room, std::string_view text)
 {
-    constexpr char HEX[] = "0123456789abcdef";
-    // Room for the text as it is: all of it, nearly always. An escape
-    // takes up to six bytes ("\u00XX") for one; the first makes room for
-    // the rest at that rate.
+    // Room for the text as it is and its quotes: all of it, nearly
+    // always. An escape makes room for the rest (put_escaped).
     room.ensure(text.size() + 2);
-    bool escaped = false;
     char* at = room.at;
     *at++ = '"';
-    for (std::size_t pos = 0; pos < text.size();) {
-        // Runs that need no escape, nearly all of every text, go in one step.
-        std::size_t plain = plain_end(text, pos);
-        at = put_short(at, text.substr(pos, plain - pos));
-        if ((pos = plain) == text.size())
-            break;
-        if (!escaped) {
-            room.at = at;
-            room.ensure(6 * (text.size() - pos) + 1);
-            at = room.at;
-            escaped = true;
-        }
-        auto c = static_cast<unsigned char>(text[pos]);
-        if (std::size_t length = c >= 0x80 ? utf8_sequence_length(text, pos) : 0) {
-            at = put_short(at, text.substr(pos, length));
-            pos += length;
-            continue;
-        }
-        ++pos;
-        if (c == '"' || c == '\\') {
-            *at++ = '\\';
-            *at++ = static_cast<char>(c);
-        } else {
-            at = put_short(at, "\\u00");
-            *at++ = HEX[c >> 4];
-            *at++ = HEX[c & 0xF];
-        }
-    }
+    std::size_t plain = copy_plain(at, text);
+    at += plain;
+    if (plain < text.size())
+        at = put_escaped(room, at, text, plain);
     *at++ = '"';
     room.at = at;
 }

@@ -31,6 +31,27 @@ TEST(AppendJsonString, EscapesWhatJsonCannotHoldAndKeepsUtf8)
     }
 }
 
+TEST(AppendJsonString, FindsAnEscapeAtEveryPlace)
+{
+    // Plain bytes go eight at a time, the last eight over the ones before:
+    // every length up to three words, with an escaped byte at every place.
+    for (std::size_t size = 1; size <= 24; ++size) {
+        for (std::size_t at = 0; at < size; ++at) {
+            for (char c : {'"', '\x01', '\x7F'}) {
+                std::string text(size, 'k');
+                text[at] = c;
+                std::string expected = "\"";
+                expected += text.substr(0, at);
+                expected += c == '"' ? "\\\"" : c == '\x01' ? "\\u0001" : "\\u007f";
+                expected += text.substr(at + 1) + "\"";
+                std::string json;
+                append_json_string(json, text);
+                EXPECT_EQ(json, expected) << size << ' ' << at;
+            }
+        }
+    }
+}
+
 TEST(PutJsonString, MakesRoomForEscapesWhereverTheRoomEnds)
 {
     // Escapes take six bytes for one, more than the room made for the text
