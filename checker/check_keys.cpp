@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "car_layout.h"
+#include "deletion_variants.h"
 #include "key_lookup.h"
 #include "other_key_names.h"
 #include "white_space.h"
@@ -34,14 +35,6 @@ constexpr std::uint64_t char_set(std::string_view text)
     return set;
 }
 
-// char_bit of each ASCII character, looked up for a word's characters.
-constexpr std::array<std::uint8_t, 128> CHAR_BITS = [] {
-    std::array<std::uint8_t, 128> bits{};
-    for (std::size_t c = 0; c < bits.size(); ++c)
-        bits[c] = static_cast<std::uint8_t>(char_bit(static_cast<char>(c)));
-    return bits;
-}();
-
 // The members of a char_set, counted without a call: the build may not
 // assume the processor's own instruction.
 constexpr std::size_t set_size(std::uint64_t set)
@@ -53,16 +46,10 @@ constexpr std::size_t set_size(std::uint64_t set)
 }
 
 // Whether a name whose char_set differs from the word's in `differ` may
-// be `edits` edits away: one edit changes at most two members. Nearly all
-// names are looked at with one edit allowed, and two members taken away
-// one at a time say as much as counting them all.
+// be `edits` edits away: one edit changes at most two members.
 constexpr bool may_be_within(std::uint64_t differ, std::size_t edits)
 {
-    if (differ == 0 || edits == 0)
-        return differ == 0;
-    differ &= differ - 1;
-    differ &= differ - 1;
-    return differ == 0 || (edits > 1 && set_size(differ) + 2 <= 2 * edits);
+    return set_size(differ) <= 2 * edits;
 }
 
 // The characters that names are made of, each a slot of its own in a
@@ -153,51 +140,16 @@ constexpr std::array<std::uint8_t, LONGEST_CANDIDATE + 2> FIRST_OF_LENGTH = [] {
     return first;
 }();
 
-// The candidates of each length by the slot (NAME_CHAR_SLOT) of their
-// first character, or of their last, and where each length and slot
-// starts: one edit leaves a name's first or last character as it was, so
-// that the names one edit from a word are among those that begin or end
-// as it does (see nearest_keys).
-inline constexpr std::size_t SLOT_COUNT = NAME_CHAR_COUNT + 1;
-inline constexpr std::size_t END_BUCKETS = (LONGEST_CANDIDATE + 1) * SLOT_COUNT;
-
-struct candidates_by_end {
-    std::array<std::uint8_t, CANDIDATE_COUNT> order;
-    std::array<std::uint16_t, END_BUCKETS + 1> first; // of each bucket, length * SLOT_COUNT + slot
-};
-
-constexpr std::size_t end_bucket(std::size_t length, char end)
-{
-    return length * SLOT_COUNT + NAME_CHAR_SLOT[static_cast<unsigned char>(end)];
-}
-
-constexpr candidates_by_end index_by_end(bool last)
-{
-    // A counting sort, in table order within a bucket: a pass over every
-    // bucket for every name would take more steps than a compiler allows
-    // a constant expression.
-    candidates_by_end index{};
-    auto bucket_of = [last](std::string_view name) {
-        return end_bucket(name.size(), last ? name.back() : name.front());
-    };
-    for (const candidate& c : CANDIDATES)
-        if (!c.name.empty())
-            ++index.first[bucket_of(c.name) + 1];
-    for (std::size_t bucket = 1; bucket <= END_BUCKETS; ++bucket)
-        index.first[bucket] = static_cast<std::uint16_t>(index.first[bucket] + index.first[bucket - 1]);
-    std::array<std::uint16_t, END_BUCKETS> next{};
-    for (std::size_t i = 0; i < CANDIDATE_COUNT; ++i) {
-        std::string_view name = CANDIDATES[i].name;
-        if (name.empty())
-            continue;
-        std::size_t bucket = bucket_of(name);
-        index.order[index.first[bucket] + next[bucket]++] = static_cast<std::uint8_t>(i);
-    }
-    return index;
-}
-
-constexpr candidates_by_end BY_FIRST_CHAR = index_by_end(false);
-constexpr candidates_by_end BY_LAST_CHAR = index_by_end(true);
+// Every candidate's deletion variants (deletion_variants.h): the names
+// one edit from a word, found by lookup.
+constexpr std::array<std::string_view, CANDIDATE_COUNT> CANDIDATE_NAMES = [] {
+    std::array<std::string_view, CANDIDATE_COUNT> names{};
+    for (std::size_t i = 0; i < CANDIDATE_COUNT; ++i)
+        names[i] = CANDIDATES[i].name;
+    return names;
+}();
+constexpr auto CANDIDATE_VARIANTS = make_variant_table<variant_count(CANDIDATE_NAMES)>(CANDIDATE_NAMES);
+static_assert(variant_count(CANDIDATE_NAMES) * 2 < VARIANT_BUCKETS, "most buckets hold one variant at most");
 
 // The keys in the order of their names' bytes: those a word begins are
 // found together, by a binary search.
@@ -233,6 +185,7 @@ struct typo {
     std::array<std::uint64_t, NAME_CHAR_COUNT + 1> positions; // by NAME_CHAR_SLOT
 };
 static_assert(LONGEST_TYPO <= 64, "a word's positions fit in 64 bits");
+static_assert(LONGEST_TYPO <= LONGEST_VARIANT_TEXT, "a word's variants are hashed");
 
 // Edits (insert, delete, replace, swap two neighbours) that turn the word
 // into `name`, both texts at most LONGEST_TYPO long and the word not empty;
@@ -328,85 +281,81 @@ void add_suggestion(suggestions& nearest, int key)
         nearest.names[nearest.count++] = name;
 }
 
+using candidate_list = std::array<std::uint8_t, CANDIDATE_COUNT>;
+
+// The candidates equal to `word` (lower case, LONGEST_TYPO at most) if any
+// are, else those one edit from it, into `hits`; how many. Checking runs
+// on every keystroke in an editor, and a text may hold a misspelling on
+// each of its 256 lines, nearly all of them one edit from their key: the
+// names that may be are looked up (deletion_variants.h), not searched for.
+std::size_t names_within_one_edit(std::string_view word, candidate_list& hits)
+{
+    std::size_t count = 0;
+    bool equal = false;
+    for_each_variant_match(CANDIDATE_VARIANTS, word, [&](std::uint8_t i) {
+        // Met again: taken once, and compared again only if it was no
+        // hit, which is rare.
+        if (std::find(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(count), i) ==
+                hits.begin() + static_cast<std::ptrdiff_t>(count) &&
+            within_one_edit(word, CANDIDATES[i].name)) {
+            hits[count++] = i;
+            equal = equal || CANDIDATES[i].name == word;
+        }
+    });
+    if (equal)
+        count = static_cast<std::size_t>(
+            std::remove_if(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(count),
+                           [word](std::uint8_t i) { return CANDIDATES[i].name != word; }) -
+            hits.begin());
+    return count;
+}
+
+// The candidates fewest edits from `word` (lower case, LONGEST_TYPO at
+// most, none within one edit), when that is two to `limit`, into `hits`;
+// how many. The edits allowed grow one at a time, and the first number
+// that reaches any name is the best: a name within `edits` would have
+// passed the filters of every smaller number, so those found are all
+// exactly `edits` away. A name is ruled out by its length or by its
+// characters before any edits are counted: one edit changes the length by
+// at most one and the set of characters by at most two members.
+std::size_t names_at_fewest_edits(std::string_view word, std::size_t limit, candidate_list& hits)
+{
+    std::uint64_t chars = char_set(word);
+    typo typed{word, {}};
+    for (std::size_t i = 0; i < word.size(); ++i)
+        typed.positions[NAME_CHAR_SLOT[static_cast<unsigned char>(word[i])]] |= std::uint64_t{1} << i;
+    std::size_t count = 0;
+    for (std::size_t edits = 2; edits <= limit && count == 0; ++edits)
+        for (std::size_t length = word.size() > edits ? word.size() - edits : 0;
+             length <= std::min(word.size() + edits, LONGEST_CANDIDATE); ++length)
+            for (std::size_t at = FIRST_OF_LENGTH[length]; at < FIRST_OF_LENGTH[length + 1]; ++at)
+                if (may_be_within(CHARS_BY_LENGTH[at] ^ chars, edits) &&
+                    distance(typed, CANDIDATES[BY_LENGTH[at]].name, edits) <= edits)
+                    hits[count++] = BY_LENGTH[at];
+    return count;
+}
+
 // The keys nearest to `word`: those of the names fewest edits away, when
-// that is few for the word's length, and those the word begins.
-//
-// Checking runs on every keystroke in an editor, and a text may hold a
-// misspelling on each of its 256 lines: a name is ruled out by its length
-// or by its characters before any edits are counted. One edit changes the
-// length by at most one and the set of characters by at most two members,
-// so a name further apart in either than the edits allowed is no nearer.
+// that is few for the word's length (a third of it, one at least), and
+// those the word begins.
 suggestions nearest_keys(std::string_view word)
 {
     suggestions nearest;
     // Keys are printable ASCII: a word with other bytes is no typo of one.
     if (word.size() > LONGEST_TYPO)
         return nearest;
-    // The word checked, lowered and its char_set made in one pass, the set
-    // from a table: a word's characters are printable ASCII by then.
     std::array<char, LONGEST_TYPO> lowered;
-    std::uint64_t chars = 0;
     for (std::size_t i = 0; i < word.size(); ++i) {
         char c = word[i];
         if (c <= ' ' || c >= 0x7F)
             return nearest;
         lowered[i] = ascii_lower(c);
-        chars |= std::uint64_t{1} << CHAR_BITS[static_cast<unsigned char>(c)];
     }
     std::string_view lower(lowered.data(), word.size());
-    // What distance() needs, made only when two edits are allowed: nearly
-    // every word is found with one.
-    typo typed;
-    std::size_t limit = std::max<std::size_t>(1, word.size() / 3);
-    // The edits allowed grow one at a time from none, and the first number
-    // of edits that reaches any name is the best: a misspelling is nearly
-    // always one edit, and allowing only one rules out nearly every name
-    // by its length and characters alone. A name within `edits` would have
-    // passed the filters of every smaller number, so those found are all
-    // exactly `edits` away.
-    std::array<std::uint8_t, CANDIDATE_COUNT> hits;
-    std::size_t hit_count = 0;
-    auto try_name = [&](std::uint8_t i, std::uint64_t name_chars, std::size_t edits) {
-        std::string_view name = CANDIDATES[i].name;
-        if (may_be_within(name_chars ^ chars, edits) &&
-            (edits == 0   ? name == lower
-             : edits == 1 ? within_one_edit(lower, name)
-                          : distance(typed, name, edits) <= edits))
-            hits[hit_count++] = i;
-    };
-    // A name within one edit of a word of three characters or more begins
-    // with the word's first character or ends with its last: the edit
-    // leaves the two equal before it and after it, which is all but two
-    // characters at most of the longer at its two ends. Only those names
-    // are looked at for none or one edit, a few of each length.
-    std::size_t first_slot = NAME_CHAR_SLOT[static_cast<unsigned char>(lower.front())];
-    for (std::size_t edits = 0; edits <= limit && hit_count == 0; ++edits) {
-        if (edits == 2) {
-            typed = {lower, {}};
-            for (std::size_t i = 0; i < lower.size(); ++i)
-                typed.positions[NAME_CHAR_SLOT[static_cast<unsigned char>(lower[i])]] |= std::uint64_t{1} << i;
-        }
-        for (std::size_t length = word.size() > edits ? word.size() - edits : 0;
-             length <= std::min(word.size() + edits, LONGEST_CANDIDATE); ++length) {
-            if (edits > 1 || word.size() < 3) {
-                for (std::size_t at = FIRST_OF_LENGTH[length]; at < FIRST_OF_LENGTH[length + 1]; ++at)
-                    try_name(BY_LENGTH[at], CHARS_BY_LENGTH[at], edits);
-                continue;
-            }
-            std::size_t begins = end_bucket(length, lower.front());
-            for (std::size_t at = BY_FIRST_CHAR.first[begins]; at < BY_FIRST_CHAR.first[begins + 1]; ++at)
-                try_name(BY_FIRST_CHAR.order[at], CANDIDATES[BY_FIRST_CHAR.order[at]].chars, edits);
-            if (edits == 0)
-                continue; // the word itself begins as it does
-            std::size_t ends = end_bucket(length, lower.back());
-            for (std::size_t at = BY_LAST_CHAR.first[ends]; at < BY_LAST_CHAR.first[ends + 1]; ++at) {
-                std::uint8_t i = BY_LAST_CHAR.order[at];
-                // Those that also begin so were looked at above.
-                if (NAME_CHAR_SLOT[static_cast<unsigned char>(CANDIDATES[i].name.front())] != first_slot)
-                    try_name(i, CANDIDATES[i].chars, edits);
-            }
-        }
-    }
+    candidate_list hits;
+    std::size_t hit_count = names_within_one_edit(lower, hits);
+    if (hit_count == 0)
+        hit_count = names_at_fewest_edits(lower, word.size() / 3, hits);
     // In table order, as the keys are listed everywhere else.
     std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(hit_count));
     for (std::size_t i = 0; i < hit_count; ++i)
