@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
 #include "check_json.h"
+#include "output_room.h"
+#include "put_number.h"
 #include "short_copy.h"
 #include "visible_text.h"
 
@@ -54,52 +55,6 @@ constexpr std::size_t header_colour_bytes(const palette& p)
            3 * p.reset.size();
 }
 
-// A report is hundreds of short pieces: they are written through a pointer
-// into room made at the end of the output, rather than appended piece by
-// piece, each append checking and updating the string's size.
-char* make_room(std::string& out, std::size_t count)
-{
-    std::size_t size = out.size();
-    out.resize(size + count);
-    return out.data() + size;
-}
-
-// Gives back the room after `end` that was not written.
-void close_room(std::string& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
-
-// Room made a stretch at a time, for many diagnostics: making room zeroes
-// it, and a stretch this long is still zeroed by a short loop.
-constexpr std::size_t ROOM_STRETCH = 1536;
-
-// The room being written at the end of `out`: from `at` to `end`; none
-// while both are null.
-struct room {
-    std::string& out;
-    char* at = nullptr;
-    char* end = nullptr;
-
-    // At least `count` bytes from `at` on.
-    void ensure(std::size_t count)
-    {
-        if (static_cast<std::size_t>(end - at) >= count)
-            return;
-        close();
-        std::size_t size = out.size();
-        out.resize(size + std::max(count, ROOM_STRETCH));
-        at = out.data() + size;
-        end = out.data() + out.size();
-    }
-
-    // Gives back to `out` what was not written, so that it can be appended
-    // to.
-    void close()
-    {
-        if (at != nullptr)
-            close_room(out, at);
-        at = end = nullptr;
-    }
-};
-
 // `count` copies of `c`, sixteen at a time: up to RUN_SLACK bytes after
 // them are written too, in room that what follows overwrites. Most runs,
 // the spaces before a caret, are ten to thirty bytes: one or two steps.
@@ -112,37 +67,6 @@ char* put_run(char* at, std::size_t count, char c)
         std::memcpy(at + i + 8, &eight, 8);
     }
     return at + count;
-}
-
-// The two digits of each number below 100, "00" to "99": the last two
-// digits of a line or column are copied at once, where working each out
-// takes a division and a remainder.
-constexpr std::array<char, 200> DIGIT_PAIRS = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t n = 0; n < 100; ++n) {
-        pairs[2 * n] = static_cast<char>('0' + n / 10);
-        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-    }
-    return pairs;
-}();
-
-// A line or column number; most have one to three digits.
-char* put_number(char* at, std::int32_t number)
-{
-    if (number >= 0 && number < 1000) {
-        auto n = static_cast<unsigned>(number);
-        if (n < 10) {
-            *at = static_cast<char>('0' + n);
-            return at + 1;
-        }
-        if (n >= 100) {
-            *at++ = static_cast<char>('0' + n / 100);
-            n %= 100;
-        }
-        std::memcpy(at, &DIGIT_PAIRS[2 * n], 2);
-        return at + 2;
-    }
-    return std::to_chars(at, at + 12, number).ptr;
 }
 
 // The caret under a column and `tildes` under the rest of the range, as
@@ -253,7 +177,10 @@ void append_visible_source(std::string& out, std::string_view line, const diagno
     std::size_t shown_end = std::min(caret_end == std::string_view::npos ? width : caret_end, chars[to].width);
     std::size_t tildes = shown_end > shown_caret + 1 ? shown_end - shown_caret - 1 : 0;
     out.append(indent + shown_caret - chars[from].width, ' ');
-    close_room(out, put_caret(make_room(out, CARET_ROOM + tildes), colours, tildes));
+    output_room caret_room{.out = out, .stretch = 0};
+    caret_room.ensure(CARET_ROOM + tildes);
+    caret_room.at = put_caret(caret_room.at, colours, tildes);
+    caret_room.close();
 }
 
 constexpr std::string_view HELP_WORDS = " with the fix, the line reads: ";
@@ -332,7 +259,7 @@ void append_text_form_in(std::string& out, std::string_view file, std::string_vi
     // each diagnostic names the file, and a message takes some hundred
     // bytes, its source and caret lines as many again.
     out.reserve(out.size() + found.size() * (file.size() + (quiet ? 160 : 320)));
-    room put_room{out};
+    output_room put_room{out};
     for (const diagnostic& d : found) {
         std::string_view line;
         bool source = !quiet && !about_whole_text(d);
