@@ -31,7 +31,7 @@ function button(text, action, label) {
 export function createProblemList({ list, count, order, filters, onGo, onMend, onExplain }) {
   let problems = [];
   let shown = []; // the problems of the items, in their order
-  let shownKeys = []; // what each item shows, to touch only those that change
+  let items = new Map(); // what an item shows -> the items showing it
 
   function arranged() {
     // Each box read once, not once a problem: reading a form control's
@@ -58,19 +58,37 @@ export function createProblemList({ list, count, order, filters, onGo, onMend, o
     item.replaceChildren(go, actions);
   }
 
+  // Each problem gets the item that showed the same before, wherever it
+  // stood, or a new one. A problem that comes or goes among hundreds then
+  // adds or removes one item, where filling the items in place would
+  // refill every one after it.
   function render() {
     shown = arranged();
-    while (list.children.length > shown.length)
-      list.lastChild.remove();
-    while (list.children.length < shown.length)
-      list.append(document.createElement("li"));
-    shown.forEach((p, i) => {
+    const before = items;
+    items = new Map();
+    const wanted = shown.map((p) => {
       const key = itemKey(p);
-      if (shownKeys[i] !== key)
-        fill(list.children[i], p);
-      shownKeys[i] = key;
+      let item = before.get(key)?.shift();
+      if (!item) {
+        item = document.createElement("li");
+        fill(item, p);
+      }
+      const same = items.get(key);
+      if (same)
+        same.push(item);
+      else
+        items.set(key, [item]);
+      return item;
     });
-    shownKeys.length = shown.length;
+    // The items no problem took go first: those left then stand in order,
+    // and only new and moved ones are put in place.
+    for (const left of before.values())
+      for (const item of left)
+        item.remove();
+    wanted.forEach((item, i) => {
+      if (list.children[i] !== item)
+        list.insertBefore(item, list.children[i] ?? null);
+    });
 
     const counts = {};
     for (const p of problems)

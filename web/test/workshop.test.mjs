@@ -290,6 +290,7 @@ test("each kind of mistake is shown where it is, errors first, and errors block 
   await editorOf(page).press("Control+End");
   await page.keyboard.type("rtire 245/40 R17\n");
   await waitForDownload(page);
+  assert.deepEqual(await problems(page), [comma, rpm], "the problems mended leave the list, the rest in order");
   assert.equal(await page.getByRole("heading", { name: /^Problems/ }).getByRole("status").textContent(),
                "(1 warning, 1 note)");
   const car = await download(page, "Download car file (1 warning)");
