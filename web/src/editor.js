@@ -5,7 +5,7 @@
 // rest of the page follow each keystroke with no delay and no second
 // update.
 import { minimalSetup } from "codemirror";
-import { EditorState, StateEffect, StateField } from "@codemirror/state";
+import { Annotation, EditorState, StateEffect, StateField, Transaction } from "@codemirror/state";
 import { EditorView, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers } from "@codemirror/view";
 import { forEachDiagnostic, linter, lintKeymap, setDiagnosticsEffect } from "@codemirror/lint";
 import { searchKeymap } from "@codemirror/search";
@@ -14,6 +14,17 @@ import { fixChanges, fixLabel, lineAt } from "./mend.js";
 import { problemGutter } from "./problem_gutter.js";
 
 const analysed = StateEffect.define();
+
+// Marks the edits of a rehearsal (see rehearse), which no one made.
+const rehearsal = Annotation.define();
+
+// Whether `update` is one of a rehearsal's: the page keeps nothing of it.
+export const isRehearsal = (update) => update.transactions.some((tr) => tr.annotation(rehearsal));
+
+// The browser's idle time; a moment later where it does not tell it.
+const whenIdle = (step) => (typeof requestIdleCallback === "function"
+  ? requestIdleCallback(step)
+  : setTimeout(() => step({ timeRemaining: () => 50 }), 100));
 
 // The analysis of the current text, as `analyse` returned it.
 const analysisField = StateField.define({
@@ -169,6 +180,26 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
       const at = line.from + offsetOfColumn(line.text, column);
       view.dispatch({ selection: { anchor: at }, effects: EditorView.scrollIntoView(at, { y: "center" }) });
       view.focus();
+    },
+    // The first keystrokes after the page loads took two to three times as
+    // long as the rest (up to 50 ms on a text full of mistakes), for the
+    // browser had yet to compile the code they run. In idle time, the
+    // editor rehearses `times` keystrokes through every step a keystroke
+    // takes: a line added at the end and taken away in the same task, so
+    // that nothing of it is drawn, undone or kept.
+    rehearse(times = 8) {
+      let left = times;
+      const quiet = () => [Transaction.addToHistory.of(false), rehearsal.of(true)];
+      const step = (deadline) => {
+        for (; left > 0 && deadline.timeRemaining() > 10; left--) {
+          const end = view.state.doc.length;
+          view.dispatch({ changes: { from: end, insert: "\nx" }, annotations: quiet() });
+          view.dispatch({ changes: { from: end, to: end + 2 }, annotations: quiet() });
+        }
+        if (left > 0)
+          whenIdle(step);
+      };
+      whenIdle(step);
     },
     // Makes the fixes of a problem, as its action in the hover does.
     mend(fixes) {

@@ -7,7 +7,7 @@ import "./workshop.css";
 import example from "../../examples/coupe.txt";
 import { EditorView, keymap } from "@codemirror/view";
 import { previousDiagnostic } from "@codemirror/lint";
-import { createEditor } from "./editor.js";
+import { createEditor, isRehearsal } from "./editor.js";
 import { createFieldView } from "./fields.js";
 import { keepTheme, keepWork, keptTheme, keptWork } from "./keep.js";
 import { lineAt } from "./mend.js";
@@ -223,8 +223,8 @@ async function start() {
       problems.show(result.diagnostics, result.sameDiagnostics);
       showCar(editor, warningCount);
       // An edit makes a message about what was opened out of date, unless
-      // it offers an undo.
-      if (!opening && !undoAction && $("#message").textContent)
+      // it offers an undo; a rehearsal is no edit.
+      if (!opening && !undoAction && !isRehearsal(update) && $("#message").textContent)
         say("");
       if (first)
         performance.mark("workshop-first-analysis");
@@ -236,7 +236,7 @@ async function start() {
         { key: "Mod-s", run: () => { $("#save-text").click(); return true; }, preventDefault: true },
       ]),
       EditorView.updateListener.of((update) => {
-        if (update.docChanged || update.selectionSet)
+        if ((update.docChanged || update.selectionSet) && !isRehearsal(update))
           kept.changed();
       }),
     ],
@@ -375,6 +375,7 @@ async function start() {
   }
   if (location.hash)
     await openLink();
+  editor.rehearse();
 }
 
 start().catch((error) => say(`The page could not start: ${error}`, { problem: true }));

@@ -153,6 +153,15 @@ async function axeViolations(page) {
 
 test("a definition typed into the page downloads as rigsmith's car file", async () => {
   const { page, done } = await openPage();
+  // The keystrokes the editor rehearses once the page has loaded leave the
+  // text and the message as they were.
+  await page.evaluate(() => new Promise((resolve) => {
+    let left = 20;
+    const wait = () => (--left ? requestIdleCallback(wait) : resolve());
+    requestIdleCallback(wait);
+  }));
+  assert.match(await status(page).textContent(), /^The example car/);
+  assert.equal(await savedText(page), example);
   await typeText(page, example);
   await waitForDownload(page);
   assert.deepEqual(await problems(page), []);
