@@ -21,10 +21,14 @@ const rehearsal = Annotation.define();
 // Whether `update` is one of a rehearsal's: the page keeps nothing of it.
 export const isRehearsal = (update) => update.transactions.some((tr) => tr.annotation(rehearsal));
 
-// The browser's idle time; a moment later where it does not tell it.
-const whenIdle = (step) => (typeof requestIdleCallback === "function"
-  ? requestIdleCallback(step)
-  : setTimeout(() => step({ timeRemaining: () => 50 }), 100));
+// Runs `step` in the browser's idle time. Where the browser does not tell
+// it, a moment later, with time for one piece of work at a time.
+function whenIdle(step) {
+  if (typeof requestIdleCallback === "function")
+    return requestIdleCallback(step);
+  let given = false;
+  return setTimeout(() => step({ timeRemaining: () => (given ? 0 : ((given = true), 50)) }), 100);
+}
 
 // The analysis of the current text, as `analyse` returned it.
 const analysisField = StateField.define({

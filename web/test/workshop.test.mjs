@@ -57,8 +57,11 @@ after(async () => {
 // `done()` checks, at the end of a test, that nothing was logged as an
 // error and no request was made for anything but the page's file (any
 // other is refused, too).
-async function openPage({ viewport = { width: 1280, height: 860 }, colorScheme = "light", url = pageUrl } = {}) {
+async function openPage({ viewport = { width: 1280, height: 860 }, colorScheme = "light", url = pageUrl,
+                         initScript = null } = {}) {
   const context = await browser.newContext({ viewport, colorScheme, acceptDownloads: true });
+  if (initScript)
+    await context.addInitScript(initScript);
   const errors = [];
   const foreign = [];
   await context.route("**/*", (route) => {
@@ -168,6 +171,19 @@ test("a definition typed into the page downloads as rigsmith's car file", async 
   const car = await download(page, /^Download car file/);
   assert.equal(car.name, "coupe.cf");
   assert.ok(car.bytes.equals(golden.car), "the downloaded car file is the committed one, byte for byte");
+  await done();
+});
+
+test("a browser that does not tell its idle time gets the same page", async () => {
+  // As Safari: the keystrokes the editor rehearses after loading are made
+  // one at a time, a moment later, and leave nothing behind either.
+  const { page, done } = await openPage({ initScript: () => { delete window.requestIdleCallback; } });
+  assert.equal(await page.evaluate(() => typeof requestIdleCallback), "undefined");
+  await page.waitForTimeout(1500);
+  assert.match(await status(page).textContent(), /^The example car/);
+  assert.equal(await savedText(page), example);
+  await typeText(page, "redlin 7000\n");
+  assert.equal((await problems(page)).filter((p) => p.includes("'redlin'")).length, 1);
   await done();
 });
 
