@@ -189,16 +189,17 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
     // long as the rest (up to 50 ms on a text full of mistakes), for the
     // browser had yet to compile the code they run. In idle time, the
     // editor rehearses `times` keystrokes through every step a keystroke
-    // takes: a line added at the end and taken away in the same task, so
-    // that nothing of it is drawn, undone or kept.
+    // takes: a line end added at the end of the text and taken away in the
+    // same task, so that nothing of it is drawn, undone or kept, and no
+    // problem comes and goes for a screen reader to announce.
     rehearse(times = 8) {
       let left = times;
       const quiet = () => [Transaction.addToHistory.of(false), rehearsal.of(true)];
       const step = (deadline) => {
         for (; left > 0 && deadline.timeRemaining() > 10; left--) {
           const end = view.state.doc.length;
-          view.dispatch({ changes: { from: end, insert: "\nx" }, annotations: quiet() });
-          view.dispatch({ changes: { from: end, to: end + 2 }, annotations: quiet() });
+          view.dispatch({ changes: { from: end, insert: "\n" }, annotations: quiet() });
+          view.dispatch({ changes: { from: end, to: end + 1 }, annotations: quiet() });
         }
         if (left > 0)
           whenIdle(step);
