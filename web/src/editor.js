@@ -124,9 +124,11 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
     forEachDiagnostic(tr.startState, (d, from, to) => { touched ||= Boolean(tr.changes.touchesRange(from, to)); });
     return touched;
   };
-  const effectsOf = (doc, analysis, always, anew = false) => {
+  // `touched()` says whether the edit touched a diagnostic; `anew` builds
+  // every diagnostic again.
+  const effectsOf = (doc, analysis, touched, anew = false) => {
     const effects = [analysed.of(analysis)];
-    if (anew || !analysis.sameDiagnostics || always())
+    if (anew || !analysis.sameDiagnostics || touched())
       effects.push(setDiagnosticsEffect.of(toDiagnostics(doc, analysis, offsetOfColumn, onExplain, anew)));
     return effects;
   };
@@ -175,7 +177,7 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
     cursor: () => view.state.selection.main.head,
     // Analyses the text again, for a change outside it (its encoding).
     refresh() {
-      view.dispatch({ effects: effectsOf(view.state.doc, analyse(view.state.doc.toString()), () => true, true) });
+      view.dispatch({ effects: effectsOf(view.state.doc, analyse(view.state.doc.toString()), null, true) });
     },
     // Puts the cursor at a line and byte column and the focus in the editor.
     goTo(lineNumber, column) {
@@ -194,12 +196,12 @@ export function createEditor({ parent, label, analyse, offsetOfColumn, onAnalyse
     // problem comes and goes for a screen reader to announce.
     rehearse(times = 8) {
       let left = times;
-      const quiet = () => [Transaction.addToHistory.of(false), rehearsal.of(true)];
+      const quiet = [Transaction.addToHistory.of(false), rehearsal.of(true)];
       const step = (deadline) => {
         for (; left > 0 && deadline.timeRemaining() > 10; left--) {
           const end = view.state.doc.length;
-          view.dispatch({ changes: { from: end, insert: "\n" }, annotations: quiet() });
-          view.dispatch({ changes: { from: end, to: end + 1 }, annotations: quiet() });
+          view.dispatch({ changes: { from: end, insert: "\n" }, annotations: quiet });
+          view.dispatch({ changes: { from: end, to: end + 1 }, annotations: quiet });
         }
         if (left > 0)
           whenIdle(step);
