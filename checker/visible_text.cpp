@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "output_room.h"
+
 namespace {
 
 constexpr char HEX[] = "0123456789abcdef";
@@ -59,36 +61,38 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t pos)
     return length;
 }
 
-visible_char append_visible_char(std::string& out, std::string_view text, std::size_t pos)
+char* put_visible_other(char* at, std::string_view text, std::size_t pos, visible_char& shown)
 {
     unsigned char c = static_cast<unsigned char>(text[pos]);
-    if (c >= 0x20 && c < 0x7F) {
-        out += static_cast<char>(c);
-        return {1, 1};
-    }
     if (c >= 0x80) {
         if (std::size_t length = utf8_sequence_length(text, pos)) {
             // Spaces that are none for rigsmith, and characters that show
             // nothing at all, are named by their code point.
             if (std::uint32_t code = invisible_code_point(text.substr(pos, length))) {
-                out += "\\u";
+                *at++ = '\\';
+                *at++ = 'u';
                 for (int shift = 12; shift >= 0; shift -= 4)
-                    out += HEX[(code >> shift) & 0xF];
-                return {length, 6};
+                    *at++ = HEX[(code >> shift) & 0xF];
+                shown = {length, 6};
+                return at;
             }
-            out.append(text.substr(pos, length));
-            return {length, 1};
+            std::memcpy(at, text.data() + pos, length);
+            shown = {length, 1};
+            return at + length;
         }
     }
-    const char* named = c == '\t' ? "\\t" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\0' ? "\\0" : nullptr;
-    if (named != nullptr) {
-        out += named;
-        return {1, 2};
+    char named = c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : c == '\0' ? '0' : '\0';
+    *at++ = '\\';
+    if (named != '\0') {
+        *at++ = named;
+        shown = {1, 2};
+        return at;
     }
-    out += "\\x";
-    out += HEX[c >> 4];
-    out += HEX[c & 0xF];
-    return {1, 4};
+    *at++ = 'x';
+    *at++ = HEX[c >> 4];
+    *at++ = HEX[c & 0xF];
+    shown = {1, 4};
+    return at;
 }
 
 void append_visible(std::string& out, std::string_view text, std::size_t max_width)
@@ -99,18 +103,24 @@ void append_visible(std::string& out, std::string_view text, std::size_t max_wid
         return;
     }
     constexpr std::string_view ELLIPSIS = "...";
+    // Every character takes a column at least: no more of them are made
+    // visible than one past the width.
+    std::size_t most = std::min(text.size(), max_width) + 1;
+    output_room room{.out = out, .stretch = 0};
+    room.ensure(most * MOST_VISIBLE_BYTES + ELLIPSIS.size());
     std::size_t width = 0;
-    std::size_t fits = out.size(); // where the text is cut when it is too wide
+    char* fits = room.at; // where the text is cut when it is too wide
     for (std::size_t pos = 0; pos < text.size();) {
-        visible_char shown = append_visible_char(out, text, pos);
+        visible_char shown;
+        room.at = put_visible_char(room.at, text, pos, shown);
         pos += shown.size;
         width += shown.width;
         if (width + ELLIPSIS.size() <= max_width)
-            fits = out.size();
+            fits = room.at;
         if (width > max_width) {
-            out.resize(fits);
-            out += ELLIPSIS;
-            return;
+            room.at = put_short(fits, ELLIPSIS);
+            break;
         }
     }
+    room.close();
 }

@@ -72,8 +72,25 @@ inline bool shows_as_it_is(std::string_view text)
 // text[pos]; 0 when none starts there (ASCII included).
 std::size_t utf8_sequence_length(std::string_view text, std::size_t pos);
 
-// Appends the character that starts at text[pos] (pos < text.size()).
-visible_char append_visible_char(std::string& out, std::string_view text, std::size_t pos);
+// The most bytes a character takes once made visible: \u00a0.
+inline constexpr std::size_t MOST_VISIBLE_BYTES = 6;
+
+// put_visible_char for all but printable ASCII.
+char* put_visible_other(char* at, std::string_view text, std::size_t pos, visible_char& shown);
+
+// Writes the character that starts at text[pos] (pos < text.size()) at
+// `at`, where there is room for MOST_VISIBLE_BYTES, and what it stands for
+// into `shown`; returns the end of what it wrote. Inline for printable
+// ASCII: a long line shown under a caret is made visible a byte at a time.
+inline char* put_visible_char(char* at, std::string_view text, std::size_t pos, visible_char& shown)
+{
+    char c = text[pos];
+    if (c < ' ' || c >= 0x7F) // a byte above 0x7F is negative where char is signed
+        return put_visible_other(at, text, pos, shown);
+    *at = c;
+    shown = {1, 1};
+    return at + 1;
+}
 
 // Appends all of `text`; when it would take more than `max_width` columns,
 // only its start, followed by "...", within that width.

@@ -65,15 +65,29 @@ TEST(AppendVisible, CutsWideTextsWithinTheirWidth)
     EXPECT_EQ(shown, "abcde\\t...");
 }
 
-TEST(AppendVisibleChar, SaysHowManyBytesAndColumns)
+TEST(PutVisibleChar, SaysHowManyBytesAndColumns)
 {
-    std::string out;
-    visible_char tab = append_visible_char(out, "\t", 0);
-    EXPECT_EQ(tab.size, 1u);
-    EXPECT_EQ(tab.width, 2u);
-    visible_char euro = append_visible_char(out, "\xE2\x82\xAC", 0);
-    EXPECT_EQ(euro.size, 3u);
-    EXPECT_EQ(euro.width, 1u);
+    struct {
+        std::string_view text;
+        std::string_view shown;
+        std::size_t size;
+        std::size_t width;
+    } cases[] = {
+        {"a", "a", 1, 1},
+        {"\t", "\\t", 1, 2},
+        {"\x01", "\\x01", 1, 4},
+        {"\xE2\x82\xAC", "\xE2\x82\xAC", 3, 1},
+        {"\xC2\xA0", "\\u00a0", 2, 6},
+        {"\xFF", "\\xff", 1, 4},
+    };
+    for (const auto& c : cases) {
+        char out[MOST_VISIBLE_BYTES];
+        visible_char shown;
+        char* end = put_visible_char(out, c.text, 0, shown);
+        EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(end - out)), c.shown) << c.text;
+        EXPECT_EQ(shown.size, c.size) << c.text;
+        EXPECT_EQ(shown.width, c.width) << c.text;
+    }
 }
 
 } // namespace
