@@ -124,57 +124,96 @@ bool shown_as_it_is(std::string_view line, std::int32_t column)
     return line.size() <= SOURCE_WIDTH && static_cast<std::size_t>(column - 1) <= line.size() && shows_as_it_is(line);
 }
 
-// The line as shown and a caret under `d`'s range, for a line that is not
-// shown_as_it_is: its characters made visible, and when it is too wide, a
-// stretch around the caret with "..." where it was cut.
-void append_visible_source(std::string& out, std::string_view line, const diagnostic& d, const palette& colours)
-{
-    auto byte = static_cast<std::size_t>(d.column - 1);
-    std::size_t end_byte = byte + tildes_under(d, line.size()) + 1;
-    struct shown_char {
-        std::size_t text;  // where it starts in `shown`
-        std::size_t width; // columns before it
+// A line as it shows: its characters made visible, and for each where it
+// starts in the line, in what is shown, and in columns, with one entry
+// more for the line's end. Made once for all the diagnostics on a line,
+// which come together, and kept for the next line's buffers: a long line
+// quoted under hundreds of diagnostics is made visible once for each line.
+struct visible_line {
+    struct character {
+        std::size_t byte;
+        std::size_t text;
+        std::size_t width;
     };
-    std::string shown;
-    std::vector<shown_char> chars;
+    std::string_view source; // the line it shows
+    bool made = false;
+    std::vector<char> shown;
+    std::vector<character> chars;
+    std::size_t count = 0; // of chars, the line's end included
+
+    const character& end() const { return chars[count - 1]; }
+};
+
+void make_visible(visible_line& visible, std::string_view line)
+{
+    if (visible.made && visible.source.data() == line.data() && visible.source.size() == line.size())
+        return;
+    visible.source = line;
+    visible.made = true;
+    visible.shown.resize(std::max(visible.shown.size(), line.size() * MOST_VISIBLE_BYTES));
+    visible.chars.resize(std::max(visible.chars.size(), line.size() + 1));
+    char* const start = visible.shown.data();
+    char* at = start;
     std::size_t width = 0;
-    std::size_t caret = std::string_view::npos;
-    std::size_t caret_end = std::string_view::npos; // the width before the range's end
+    std::size_t count = 0;
     for (std::size_t pos = 0; pos < line.size();) {
-        if (caret == std::string_view::npos && pos >= byte)
-            caret = width;
-        if (caret_end == std::string_view::npos && pos >= end_byte)
-            caret_end = width;
-        chars.push_back({shown.size(), width});
-        visible_char c = append_visible_char(shown, line, pos);
+        visible.chars[count++] = {pos, static_cast<std::size_t>(at - start), width};
+        visible_char c;
+        at = put_visible_char(at, line, pos, c);
         pos += c.size;
         width += c.width;
     }
-    chars.push_back({shown.size(), width});
-    if (caret == std::string_view::npos)
-        caret = width + (byte > line.size() ? byte - line.size() : 0);
+    visible.chars[count++] = {line.size(), static_cast<std::size_t>(at - start), width};
+    visible.count = count;
+}
+
+// The columns before the first character that starts at `byte` or after
+// it; past the line's end, a column a byte.
+std::size_t width_before(const visible_line& visible, std::size_t byte)
+{
+    const auto* first = visible.chars.data();
+    const auto* last = first + visible.count;
+    const auto* found = std::partition_point(first, last, [byte](const auto& c) { return c.byte < byte; });
+    return found != last ? found->width : visible.end().width + (byte - visible.source.size());
+}
+
+// The line as shown and a caret under `d`'s range, for a line that is not
+// shown_as_it_is: its characters made visible, and when it is too wide, a
+// stretch around the caret with "..." where it was cut.
+void append_visible_source(std::string& out, visible_line& visible, std::string_view line, const diagnostic& d,
+                           const palette& colours)
+{
+    make_visible(visible, line);
+    auto byte = static_cast<std::size_t>(d.column - 1);
+    std::size_t end_byte = byte + tildes_under(d, line.size()) + 1;
+    const std::size_t width = visible.end().width;
+    std::size_t caret = width_before(visible, byte);
+    std::size_t caret_end = std::min(width_before(visible, end_byte), width);
+    const auto* chars = visible.chars.data();
     std::size_t from = 0;
-    std::size_t to = chars.size() - 1;
+    std::size_t to = visible.count - 1;
     if (width > SOURCE_WIDTH) {
         std::size_t room = SOURCE_WIDTH - 2 * ELLIPSIS.size();
         std::size_t first = std::min(caret > room / 2 ? caret - room / 2 : 0, width - room);
-        while (chars[from].width < first)
-            ++from;
-        to = from;
-        while (to + 1 < chars.size() && chars[to + 1].width - chars[from].width <= room)
-            ++to;
+        const auto* last = chars + visible.count;
+        from = static_cast<std::size_t>(
+            std::partition_point(chars, last, [first](const auto& c) { return c.width < first; }) - chars);
+        std::size_t start_width = chars[from].width;
+        to = static_cast<std::size_t>(std::partition_point(chars + from + 1, last, [&](const auto& c) {
+                                          return c.width - start_width <= room;
+                                      }) - chars) - 1;
     }
     std::size_t indent = 0;
     if (from > 0) {
         out += ELLIPSIS;
         indent = ELLIPSIS.size();
     }
-    out.append(shown, chars[from].text, chars[to].text - chars[from].text);
-    if (to + 1 < chars.size())
+    out.append(visible.shown.data() + chars[from].text, chars[to].text - chars[from].text);
+    if (to + 1 < visible.count)
         out += ELLIPSIS;
     out += '\n';
     std::size_t shown_caret = std::min(caret, chars[to].width);
-    std::size_t shown_end = std::min(caret_end == std::string_view::npos ? width : caret_end, chars[to].width);
+    std::size_t shown_end = std::min(caret_end, chars[to].width);
     std::size_t tildes = shown_end > shown_caret + 1 ? shown_end - shown_caret - 1 : 0;
     out.append(indent + shown_caret - chars[from].width, ' ');
     output_room caret_room{.out = out, .stretch = 0};
@@ -255,6 +294,7 @@ void append_text_form_in(std::string& out, std::string_view file, std::string_vi
     const std::size_t painted = header_colour_bytes(colours);
     const std::size_t help_room = colours.help.size() + 5 + colours.reset.size() + HELP_WORDS.size() + 1;
     std::vector<std::size_t> starts;
+    visible_line visible;
     // Room for a typical report, so that it is seldom copied as it grows:
     // each diagnostic names the file, and a message takes some hundred
     // bytes, its source and caret lines as many again.
@@ -316,7 +356,7 @@ void append_text_form_in(std::string& out, std::string_view file, std::string_vi
         put_room.at = at;
         if (source && !plain_source) {
             put_room.close();
-            append_visible_source(out, line, d, colours);
+            append_visible_source(out, visible, line, d, colours);
         }
         if (fixes_shown && plain_fixed == 0) {
             put_room.close();

@@ -345,6 +345,18 @@ TEST_F(Rigcheck, ShowsTheSourceLineVisibleAndWithinItsWidth)
     EXPECT_TRUE(lines[1].starts_with("...") && lines[1].ends_with("...")) << lines[1];
     EXPECT_EQ(lines[1].substr(lines[2].find('^'), 2), ",5") << lines[1] << "\n" << lines[2];
     EXPECT_TRUE(lines[2].ends_with("^~")) << lines[2];
+    // Wide lines with several diagnostics, and a note between them that
+    // shows another line: each diagnostic shows its own line.
+    write("twice.txt", CAR + "mx 1,5 ; " + std::string(150, 'a') + "\nmx 2,5 ; " + std::string(150, 'b') + "\n");
+    auto twice = rigcheck({"twice.txt"});
+    lines = lines_of(twice.out);
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].starts_with("twice.txt:"))
+            shown.push_back(lines[i].substr(0, lines[i].find(' ')) + lines[i + 1].substr(0, 6));
+    EXPECT_EQ(shown, (std::vector<std::string>{"twice.txt:6:5:mx 1,5", "twice.txt:7:1:mx 2,5", "twice.txt:6:1:mx 1,5",
+                                               "twice.txt:7:5:mx 2,5"}))
+        << twice.out;
 }
 
 TEST_F(Rigcheck, OptionsHelpAndUsage)
