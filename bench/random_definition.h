@@ -13,6 +13,12 @@
 // It is the checker's worst ordinary case: a diagnostic on every line, a
 // third of them suggesting keys.
 //
+// odd_definition: lines no one types but a paste or a bad export can make,
+// each up to some 300 bytes, so that what is done for each character of a
+// line shows: thousands groups without end, digits apart by no-break and
+// zero-width spaces, text in other scripts, control bytes, ignore comments
+// naming many codes, keys garbled beyond any suggestion.
+//
 // The same seed gives the same text on every host: the random numbers come
 // from splitmix64, not from the C library.
 #pragma once
@@ -114,3 +120,37 @@ inline std::string mistaken_definition(std::uint64_t seed)
     text += random_definition_detail::TIRE_LINES;
     return text;
 }
+
+inline std::string odd_definition(std::uint64_t seed)
+{
+    // Pieces repeated to a line's length: each a kind of odd text.
+    constexpr std::array<std::string_view, 6> RUNS = {
+        ",123",                     // thousands groups
+        "\xC2\xA0" "180",           // no-break spaces between digits
+        "\xE2\x80\x8B" "5",          // zero-width spaces between digits
+        " \xC3\xA9t\xC3\xA9 \xE2\x80\x94 r\xC3\xA9glage", // other scripts, after a space
+        "\x01\t\x7F\r",              // control bytes
+        " trailing-text, duplicate-key, implausible, unknown-key, foo,", // codes to ignore
+    };
+    random_definition_detail::random_keys random(seed);
+    std::string text;
+    for (std::int32_t i = 0; i < MAX_LINES - 2; ++i) {
+        std::string line(random.key());
+        auto length = static_cast<std::size_t>(40 + random.below(260));
+        int kind = random.below(static_cast<std::uint64_t>(RUNS.size()) + 1);
+        if (kind == static_cast<int>(RUNS.size())) { // a key garbled into a long word
+            while (line.size() < 40)
+                line += static_cast<char>('a' + random.below(26));
+            line += " 1";
+        } else {
+            line += kind == 5 ? " 1,5 ; rigcheck: ignore" : " 1";
+            std::string_view run = RUNS[static_cast<std::size_t>(kind)];
+            while (line.size() + run.size() <= length)
+                line += run;
+        }
+        text.append(line).append("\n");
+    }
+    text += random_definition_detail::TIRE_LINES;
+    return text;
+}
+

@@ -10,7 +10,11 @@
 #   - the mistaken definition of the same header, 256 lines of the same
 #     shape each with a mistake (a misspelled key, a glued unit, a comma),
 #     checked against rigsmith compiling the valid benchmark definition:
-#     what checking costs at its worst beside what compiling costs at all.
+#     what checking costs at its worst beside what compiling costs at all;
+#   - the odd definition of the same header, 256 lines of up to some 300
+#     bytes that no one types but a paste can make (thousands groups
+#     without end, invisible spaces, control bytes, long ignore comments),
+#     against the same: what each byte of a line costs to check and show.
 # For each, rigcheck --fix on a copy of the text, against the plain check.
 #
 #   bench/rigcheck_vs_rigsmith.sh [build-dir] [rounds] [seed]
@@ -26,17 +30,18 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/common.sh"
 make_definition "$seed" "$work/random.txt"
 "$work/random_definition" --mistakes ${seed:+"$seed"} >"$work/mistaken.txt"
+"$work/random_definition" --odd ${seed:+"$seed"} >"$work/odd.txt"
 
 # Statuses 0 and 1 (rigcheck's "found something") both count as a run.
 make_runner
 
 echo "rounds: $rounds, seed: ${seed:-the fixed one}"
-for input in example random mistaken; do
+for input in example random mistaken odd; do
     text=$work/$input.txt
     [ "$input" = example ] && text=$example
-    # rigsmith refuses the mistaken text: it is timed on the valid one.
+    # rigsmith refuses the mistaken and odd texts: it is timed on the valid one.
     compiled_text=$text
-    [ "$input" = mistaken ] && compiled_text=$work/random.txt
+    case $input in mistaken | odd) compiled_text=$work/random.txt ;; esac
     found=$("$rigcheck" -q "$text" | wc -l || true)
     echo
     echo "$input ($found diagnostics):"
