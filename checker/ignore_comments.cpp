@@ -54,14 +54,14 @@ std::vector<ignore_entry> read_ignore_comments(std::string_view text)
 {
     std::vector<ignore_entry> entries;
     std::int32_t line = 1;
-    std::size_t counted = 0;    // LFs counted up to here
-    std::size_t line_start = 0; // of the line at `counted`
+    std::size_t line_start = 0; // of the line `line`
     for (std::size_t hit = find_mark(text, 0); hit != std::string_view::npos; hit = find_mark(text, hit + 1)) {
-        for (; counted < hit; ++counted)
-            if (text[counted] == '\n') {
-                ++line;
-                line_start = counted + 1;
-            }
+        // The LFs before the mark, each found by a search: lines of two
+        // hundred bytes were counted a byte at a time.
+        for (std::size_t lf = text.find('\n', line_start); lf < hit; lf = text.find('\n', lf + 1)) {
+            ++line;
+            line_start = lf + 1;
+        }
         // "; rigcheck:" exactly, blanks allowed after the semicolon.
         std::size_t semicolon = hit;
         while (semicolon > line_start && blank(text[semicolon - 1]))
