@@ -239,9 +239,9 @@ message_text& message_text::operator<<(const shown& text)
 {
     if (text.text.size() <= QUOTE_WIDTH && shows_as_it_is(text.text))
         return *this << text.text;
-    std::string visible;
-    append_visible(visible, text.text, QUOTE_WIDTH);
-    return *this << visible;
+    char* start = report_.room(visible_room(text.text.size(), QUOTE_WIDTH));
+    report_.used_ += static_cast<std::size_t>(put_visible(start, text.text, QUOTE_WIDTH) - start);
+    return *this;
 }
 
 message_text& message_text::operator<<(const grouped& number)
@@ -338,10 +338,15 @@ bool rounded_text(double number, number_text& out)
 
 message_text& message_text::quote_slowly(const quote& q)
 {
-    std::string whole;
-    for (std::string_view part : q.parts)
-        whole.append(part);
-    return *this << '\'' << shown{whole} << '\'';
+    // The pieces as one text, as far as any of it can show.
+    std::array<char, bytes_that_can_show(QUOTE_WIDTH)> whole;
+    std::size_t size = 0;
+    for (std::string_view part : q.parts) {
+        std::size_t taken = std::min(part.size(), whole.size() - size);
+        std::memcpy(whole.data() + size, part.data(), taken);
+        size += taken;
+    }
+    return *this << '\'' << shown{{whole.data(), size}} << '\'';
 }
 
 const space_lookalike* space_lookalike_at(std::string_view text)

@@ -95,32 +95,31 @@ char* put_visible_other(char* at, std::string_view text, std::size_t pos, visibl
     return at;
 }
 
-void append_visible(std::string& out, std::string_view text, std::size_t max_width)
+char* put_visible(char* at, std::string_view text, std::size_t max_width)
 {
     // Most texts are short and plain ASCII: they go in one step.
-    if (text.size() <= max_width && shows_as_it_is(text)) {
-        out.append(text);
-        return;
-    }
+    if (text.size() <= max_width && shows_as_it_is(text))
+        return put_short(at, text);
     constexpr std::string_view ELLIPSIS = "...";
-    // Every character takes a column at least: no more of them are made
-    // visible than one past the width.
-    std::size_t most = std::min(text.size(), max_width) + 1;
-    output_room room{.out = out, .stretch = 0};
-    room.ensure(most * MOST_VISIBLE_BYTES + ELLIPSIS.size());
     std::size_t width = 0;
-    char* fits = room.at; // where the text is cut when it is too wide
+    char* fits = at; // where the text is cut when it is too wide
     for (std::size_t pos = 0; pos < text.size();) {
         visible_char shown;
-        room.at = put_visible_char(room.at, text, pos, shown);
+        at = put_visible_char(at, text, pos, shown);
         pos += shown.size;
         width += shown.width;
         if (width + ELLIPSIS.size() <= max_width)
-            fits = room.at;
-        if (width > max_width) {
-            room.at = put_short(fits, ELLIPSIS);
-            break;
-        }
+            fits = at;
+        if (width > max_width)
+            return put_short(fits, ELLIPSIS);
     }
+    return at;
+}
+
+void append_visible(std::string& out, std::string_view text, std::size_t max_width)
+{
+    output_room room{.out = out, .stretch = 0};
+    room.ensure(visible_room(text.size(), max_width));
+    room.at = put_visible(room.at, text, max_width);
     room.close();
 }
