@@ -343,7 +343,8 @@ message_text& message_text::quote_slowly(const quote& q)
     std::size_t size = 0;
     for (std::string_view part : q.parts) {
         std::size_t taken = std::min(part.size(), whole.size() - size);
-        std::memcpy(whole.data() + size, part.data(), taken);
+        if (taken > 0) // an unused piece views nothing, not even a byte
+            std::memcpy(whole.data() + size, part.data(), taken);
         size += taken;
     }
     return *this << '\'' << shown{{whole.data(), size}} << '\'';
