@@ -287,14 +287,13 @@ void append_fixed_line(std::string& out, std::string_view line, const diagnostic
 // empty ones looked at for each diagnostic.
 template <const palette& colours>
 void append_text_form_in(std::string& out, std::string_view file, std::string_view bytes,
-                         std::span<const diagnostic> found, bool quiet)
+                         std::span<const diagnostic> found, bool quiet, visible_line& visible)
 {
     // ":LINE:COLUMN: " and "SEVERITY: ", " [" and "]\n" at their widest.
     constexpr std::size_t HEADER_PUNCTUATION = 2 * 12 + 2 + 9 + 2 + 2;
     const std::size_t painted = header_colour_bytes(colours);
     const std::size_t help_room = colours.help.size() + 5 + colours.reset.size() + HELP_WORDS.size() + 1;
     std::vector<std::size_t> starts;
-    visible_line visible;
     // Room for a typical report, so that it is seldom copied as it grows:
     // each diagnostic names the file, and a message takes some hundred
     // bytes, its source and caret lines as many again.
@@ -371,10 +370,13 @@ void append_text_form_in(std::string& out, std::string_view file, std::string_vi
 void append_text_form(std::string& out, std::string_view file, std::string_view bytes,
                       std::span<const diagnostic> found, const text_options& options)
 {
+    // Here rather than in the loop's own function, where it cost every
+    // diagnostic a few instructions though nearly no line needs it.
+    visible_line visible;
     if (options.colour)
-        append_text_form_in<COLOURED>(out, file, bytes, found, options.quiet);
+        append_text_form_in<COLOURED>(out, file, bytes, found, options.quiet, visible);
     else
-        append_text_form_in<PLAIN>(out, file, bytes, found, options.quiet);
+        append_text_form_in<PLAIN>(out, file, bytes, found, options.quiet, visible);
 }
 
 void append_json_form(std::string& out, std::string_view file, std::span<const diagnostic> found)
