@@ -238,7 +238,7 @@ message_text& message_text::operator<<(const quote& q)
 message_text& message_text::operator<<(const shown& text)
 {
     if (text.text.size() <= QUOTE_WIDTH && shows_as_it_is(text.text))
-        return *this << text.text;
+        return *this << text.text; // inline, where put_visible is a call
     char* start = report_.room(visible_room(text.text.size(), QUOTE_WIDTH));
     report_.used_ += static_cast<std::size_t>(put_visible(start, text.text, QUOTE_WIDTH) - start);
     return *this;

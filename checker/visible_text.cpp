@@ -100,7 +100,6 @@ char* put_visible(char* at, std::string_view text, std::size_t max_width)
     // Most texts are short and plain ASCII: they go in one step.
     if (text.size() <= max_width && shows_as_it_is(text))
         return put_short(at, text);
-    constexpr std::string_view ELLIPSIS = "...";
     std::size_t width = 0;
     char* fits = at; // where the text is cut when it is too wide
     for (std::size_t pos = 0; pos < text.size();) {

@@ -97,18 +97,18 @@ inline char* put_visible_char(char* at, std::string_view text, std::size_t pos, 
 // only its start, followed by "...", within that width.
 void append_visible(std::string& out, std::string_view text, std::size_t max_width = std::string_view::npos);
 
-// The bytes of `text` that can show within `max_width` columns: a
-// character is four bytes at most and takes a column at least, and one
-// more than fits tells that the text is cut.
-constexpr std::size_t bytes_that_can_show(std::size_t max_width)
-{
-    return max_width >= std::string_view::npos / 8 ? std::string_view::npos : 4 * (max_width + 1);
-}
+// What stands for the rest of a text cut short.
+inline constexpr std::string_view ELLIPSIS = "...";
+
+// The bytes of a text that can show within `max_width` columns (a width,
+// not npos): a character is four bytes at most and takes a column at
+// least, and one more than fits tells that the text is cut.
+constexpr std::size_t bytes_that_can_show(std::size_t max_width) { return 4 * (max_width + 1); }
 
 // The room that put_visible needs for a text of `bytes` bytes.
 constexpr std::size_t visible_room(std::size_t bytes, std::size_t max_width)
 {
-    return (std::min(bytes, max_width) + 1) * MOST_VISIBLE_BYTES + 3;
+    return (std::min(bytes, max_width) + 1) * MOST_VISIBLE_BYTES + ELLIPSIS.size();
 }
 
 // Writes what append_visible appends at `at`, where there is room for

@@ -16,7 +16,6 @@ namespace {
 
 // Widest source line shown: wider ones show a stretch around the caret.
 constexpr std::size_t SOURCE_WIDTH = 120;
-constexpr std::string_view ELLIPSIS = "...";
 
 // The colours of the text form, as compilers colour their diagnostics: the
 // location bold, the severity and the code in the severity's colour, the
