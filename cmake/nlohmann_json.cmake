@@ -1,17 +1,8 @@
-# nlohmann/json, the header-only JSON library of the language server
-# (Debian: nlohmann-json3-dev), as the target nlohmann_json.
-#
-# Only the library's own folder goes on the include path, copied into the
-# build tree: a cross build (mingw-w64) takes the header from the build
-# machine, which must not put the rest of the build machine's /usr/include
-# in front of the cross compiler's own headers.
-find_path(NLOHMANN_JSON_INCLUDE_DIR nlohmann/json.hpp PATHS /usr/include /usr/local/include NO_CMAKE_FIND_ROOT_PATH)
-if(NOT NLOHMANN_JSON_INCLUDE_DIR)
-  message(FATAL_ERROR "rigcheck's language server needs the header-only JSON library nlohmann/json: "
-                      "on Debian and Ubuntu, apt-get install nlohmann-json3-dev; elsewhere, set "
-                      "NLOHMANN_JSON_INCLUDE_DIR to the folder that holds nlohmann/json.hpp")
-endif()
-set(nlohmann_json_copy ${CMAKE_BINARY_DIR}/nlohmann_json)
-file(COPY ${NLOHMANN_JSON_INCLUDE_DIR}/nlohmann DESTINATION ${nlohmann_json_copy})
+# nlohmann/json, the header-only JSON library of the language server, as the
+# target nlohmann_json. The release the project is built and tested with is
+# kept in third_party/, so the programs build on a machine that has nothing
+# but CMake and a compiler, and every build (native, cross, WebAssembly)
+# reads the same headers. Only that folder goes on the include path: a cross
+# build must never see the build machine's /usr/include.
 add_library(nlohmann_json INTERFACE)
-target_include_directories(nlohmann_json SYSTEM INTERFACE ${nlohmann_json_copy})
+target_include_directories(nlohmann_json SYSTEM INTERFACE ${PROJECT_SOURCE_DIR}/third_party/nlohmann_json/include)

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the programs and the tests and runs every test: the README's second
-# command. The tests need GoogleTest, and rigcheck's language server the
-# header-only nlohmann/json; on Debian and Ubuntu this installs them
-# first when they are missing (as root, or through sudo). Then it runs
+# command. The tests need GoogleTest; on Debian and Ubuntu this installs it
+# first when it is missing (as root, or through sudo). Then it runs
 #
 #   cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build -j2 &&
 #   ctest --test-dir build --output-on-failure -j2
@@ -13,7 +12,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 shift || true
 
-packages=(libgtest-dev nlohmann-json3-dev)
+packages=(libgtest-dev)
 missing=()
 if command -v dpkg-query >/dev/null && command -v apt-get >/dev/null; then
     for package in "${packages[@]}"; do
@@ -28,10 +27,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     elif command -v sudo >/dev/null; then
         sudo=(sudo)
     else
-        echo "tests/run.sh: the build needs GoogleTest and nlohmann/json; as root, run: apt-get install ${missing[*]}" >&2
+        echo "tests/run.sh: the tests need GoogleTest; as root, run: apt-get install ${missing[*]}" >&2
         exit 1
     fi
-    echo "tests/run.sh: installing GoogleTest and nlohmann/json: ${sudo[*]:+${sudo[*]} }apt-get install ${missing[*]}"
+    echo "tests/run.sh: installing GoogleTest: ${sudo[*]:+${sudo[*]} }apt-get install ${missing[*]}"
     # A fresh system may have no package lists yet.
     "${sudo[@]}" apt-get install -y -q "${missing[@]}" ||
         { "${sudo[@]}" apt-get update -q && "${sudo[@]}" apt-get install -y -q "${missing[@]}"; }
