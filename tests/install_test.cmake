@@ -94,10 +94,10 @@ else()
 endif()
 
 if(PACKAGE STREQUAL "ZIP")
-  set(expected README.txt LICENSE.txt compile.cmd keys.txt)
+  set(expected README.txt LICENSE.txt LICENSE-nlohmann-json.txt compile.cmd keys.txt)
   set(installed_page workshop.html)
   foreach(text packaging/windows/README.txt:README.txt LICENSE:LICENSE.txt examples/coupe.txt:examples/coupe.txt
-               packaging/windows/compile.cmd:compile.cmd)
+               third_party/nlohmann_json/LICENSE.MIT:LICENSE-nlohmann-json.txt packaging/windows/compile.cmd:compile.cmd)
     string(REPLACE ":" ";" text "${text}")
     list(GET text 0 source)
     list(GET text 1 target)
