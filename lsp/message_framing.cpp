@@ -2,6 +2,8 @@
 #include "message_framing.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -29,12 +31,17 @@ bool content_length(std::string_view line, bool& is_length, std::size_t& length)
     if (first == std::string_view::npos)
         return false;
     value = value.substr(first, last - first + 1);
-    length = 0;
+    // Counted in 64 bits, where the bound keeps the count from
+    // overflowing, then held to a size, which is 32 bits in WebAssembly.
+    std::uint64_t count = 0;
     for (char c : value) {
-        if (c < '0' || c > '9' || length > (std::size_t{1} << 48))
+        if (c < '0' || c > '9' || count > (std::uint64_t{1} << 48))
             return false;
-        length = length * 10 + static_cast<std::size_t>(c - '0');
+        count = count * 10 + static_cast<std::uint64_t>(c - '0');
     }
+    if (count > std::numeric_limits<std::size_t>::max())
+        return false;
+    length = static_cast<std::size_t>(count);
     return true;
 }
 
