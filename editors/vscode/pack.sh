@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Packs the VS Code extension, with the rigcheck programs it starts when
-# none is set or on the PATH, and checks what the package holds:
+# none is set or on the PATH and the language server compiled to
+# WebAssembly that it runs on the other platforms and on the web, and
+# checks what the package holds:
 #
 #   editors/vscode/pack.sh LINUX-BUILD [WINDOWS-BUILD] [OUT-DIR]
 #
 # LINUX-BUILD holds rigcheck/rigcheck (linked statically, as the project
 # builds it, so that it runs on any Linux); WINDOWS-BUILD, when given,
-# rigcheck/rigcheck.exe. Writes OUT-DIR/carmod-tools-VERSION.vsix
-# (OUT-DIR is build-vscode unless given), from a copy of what the package
-# holds in OUT-DIR/extension. Needs `npm ci` in editors/vscode first.
+# rigcheck/rigcheck.exe. The WebAssembly servers come from the extension's
+# build (npm run build, with emscripten: see scripts/build.mjs). Writes
+# OUT-DIR/carmod-tools-VERSION.vsix (OUT-DIR is build-vscode unless given),
+# from a copy of what the package holds in OUT-DIR/extension. Needs
+# `npm ci` in editors/vscode first.
 set -euo pipefail
 if [[ $# -lt 1 || $# -gt 3 ]]; then
     echo "Usage: $0 LINUX-BUILD [WINDOWS-BUILD] [OUT-DIR]" >&2
@@ -44,7 +48,10 @@ rm -rf "$stage"
 mkdir -p "$stage/dist" "$stage/syntaxes" "$stage/server"
 cp "$here/package.json" "$here/README.md" "$here/language-configuration.json" "$stage/"
 cp "$root/LICENSE" "$stage/LICENSE"
-cp "$here/dist/extension.js" "$stage/dist/"
+built=(extension.js web_extension.js server_worker.js rigcheck-lsp.js)
+for file in "${built[@]}"; do
+    cp "$here/dist/$file" "$stage/dist/"
+done
 cp "$here/syntaxes/car-definition.tmLanguage.json" "$stage/syntaxes/"
 install -m 755 "$linux_program" "$stage/server/rigcheck"
 if [[ -n $windows_program ]]; then
@@ -71,13 +78,15 @@ rm -f "$vsix"
 # must be byte for byte: as built or written.
 same_as=(
     "extension/LICENSE.txt:$root/LICENSE"
-    "extension/dist/extension.js:$here/dist/extension.js"
     "extension/language-configuration.json:$here/language-configuration.json"
     "extension/package.json:$here/package.json"
     "extension/readme.md:$here/README.md"
     "extension/server/rigcheck:$linux_program"
     "extension/syntaxes/car-definition.tmLanguage.json:$here/syntaxes/car-definition.tmLanguage.json"
 )
+for file in "${built[@]}"; do
+    same_as+=("extension/dist/$file:$here/dist/$file")
+done
 if [[ -n $windows_program ]]; then
     same_as+=("extension/server/rigcheck.exe:$windows_program")
 fi
@@ -103,4 +112,17 @@ for pair in "${same_as[@]}"; do
 done
 "$unpacked/extension/server/rigcheck" "$root/examples/coupe.txt" ||
     fail "the packed Linux rigcheck does not check the example car"
+# The packed WebAssembly server, run by node as the extension runs it where
+# no program is packed: a session that opens a definition with a misspelt
+# key gets the error published, and the server ends with status 0.
+message() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
+answer=$({
+    message '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
+    message '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///car.txt","languageId":"car-definition","version":1,"text":"redlin 7400\n"}}}'
+    message '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+    message '{"jsonrpc":"2.0","method":"exit"}'
+} | node "$unpacked/extension/dist/rigcheck-lsp.js" --lsp) ||
+    fail "the packed WebAssembly server ended with a failure under node"
+grep -q "did you mean 'redline'" <<<"$answer" ||
+    fail "the packed WebAssembly server did not publish the misspelt key's error"
 echo "$vsix: $(wc -c <"$vsix") bytes, checked"

@@ -1,21 +1,16 @@
-// Car definitions in VS Code: the language client that has `rigcheck --lsp`
-// check every car definition open in the editor, and the command that makes
-// the open file one. Definitions are plain .txt files, so the extension
-// claims none by their name but *.car.txt; the rest are made definitions
-// by that command or by the files.associations setting.
+// Car definitions in VS Code: the language client that has rigcheck's
+// language server check every car definition open in the editor. The
+// server is a rigcheck program (`rigcheck --lsp`) where there is one for
+// the platform, else the same server compiled to WebAssembly, run by VS
+// Code's own node (see server_program.js).
 'use strict';
 
 const vscode = require('vscode');
-const { LanguageClient } = require('vscode-languageclient/node');
+const { LanguageClient, TransportKind } = require('vscode-languageclient/node');
+const { LANGUAGE, setUp } = require('./car_definitions');
 const { serverProgram } = require('./server_program');
 
-const LANGUAGE = 'car-definition';
-const USE_FOR_THIS_FILE = 'carDefinition.useForThisFile';
-
 let client = null;
-// One channel for the server's log, whichever client writes it: each
-// client would otherwise make its own, and one that fails to start
-// cannot be stopped to close it again.
 let output = null;
 // Starts and stops one after the other, so that a change of the setting
 // while the server starts cannot leave two running.
@@ -26,12 +21,22 @@ function openSettingWhenAsked(choice) {
         vscode.commands.executeCommand('workbench.action.openSettings', 'rigcheck.path');
 }
 
+// How vscode-languageclient starts what serverProgram found: a program
+// with --lsp, or the WebAssembly server's script in a node of VS Code's
+// own, on its standard streams.
+function serverOptions(found) {
+    if (found.wasm !== undefined)
+        return { module: found.wasm, transport: TransportKind.stdio, args: ['--lsp'] };
+    return { command: found.program, args: ['--lsp'] };
+}
+
 async function startClient(context) {
     const setting = vscode.workspace.getConfiguration('rigcheck').get('path', '');
     const found = serverProgram({
         setting,
         env: process.env,
         platform: process.platform,
+        arch: process.arch,
         extensionDir: context.extensionPath,
     });
     if (found === null) {
@@ -44,26 +49,23 @@ async function startClient(context) {
             .then(openSettingWhenAsked);
         return;
     }
-    const started = new LanguageClient(
-        'rigcheck',
-        'rigcheck',
-        { command: found.program, args: ['--lsp'] },
-        {
-            documentSelector: [
-                { scheme: 'file', language: LANGUAGE },
-                { scheme: 'untitled', language: LANGUAGE },
-            ],
-            outputChannel: output,
-        }
-    );
+    const started = new LanguageClient('rigcheck', 'rigcheck', serverOptions(found), {
+        documentSelector: [
+            { scheme: 'file', language: LANGUAGE },
+            { scheme: 'untitled', language: LANGUAGE },
+        ],
+        outputChannel: output,
+    });
     try {
         await started.start();
         client = started;
     } catch (error) {
-        const where = { setting: 'set in rigcheck.path', path: 'found on the PATH', packed: 'packed with the extension' };
+        const what =
+            found.wasm !== undefined
+                ? 'the WebAssembly server packed with the extension'
+                : `${found.program}, ${{ setting: 'set in rigcheck.path', path: 'found on the PATH', packed: 'packed with the extension' }[found.from]}`;
         vscode.window
-            .showErrorMessage(`rigcheck (${found.program}, ${where[found.from]}) did not start: ${error.message}`,
-                'Open the setting')
+            .showErrorMessage(`rigcheck (${what}) did not start: ${error.message}`, 'Open the setting')
             .then(openSettingWhenAsked);
     }
 }
@@ -80,20 +82,8 @@ function restart(context) {
     return queue;
 }
 
-// Makes the active editor's file a car definition, whatever its name.
-function useForThisFile() {
-    const editor = vscode.window.activeTextEditor;
-    if (editor === undefined) {
-        vscode.window.showInformationMessage('Open the car definition first, then use this command on it.');
-        return undefined;
-    }
-    return vscode.languages.setTextDocumentLanguage(editor.document, LANGUAGE);
-}
-
 function activate(context) {
-    output = vscode.window.createOutputChannel('rigcheck');
-    context.subscriptions.push(output);
-    context.subscriptions.push(vscode.commands.registerCommand(USE_FOR_THIS_FILE, useForThisFile));
+    output = setUp(context);
     context.subscriptions.push(
         vscode.workspace.onDidChangeConfiguration((event) => {
             if (event.affectsConfiguration('rigcheck.path'))
