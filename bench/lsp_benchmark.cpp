@@ -9,7 +9,12 @@
 // number, or a number with a thousands comma), so the text keeps its
 // character and its diagnostics change.
 //
-//   lsp_benchmark RIGCHECK [edits] [seed]
+//   lsp_benchmark SERVER [edits] [seed]
+//
+// SERVER is rigcheck, or the WebAssembly server's script (rigcheck-lsp.js
+// of lsp-wasm/, as the VS Code extension runs it where no rigcheck is
+// packed), which the node on the PATH runs; its memory is then that of
+// the whole node process.
 //
 // Linux only (pipes, fork, /proc); built with the benchmarks, run by hand.
 #include <fcntl.h>
@@ -22,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check_json.h"
@@ -36,7 +42,7 @@ struct server_process {
     std::FILE* from = nullptr; // its standard output
 };
 
-bool start(const char* rigcheck, server_process& server)
+bool start(const char* server_path, server_process& server)
 {
     int in[2];
     int out[2];
@@ -49,7 +55,10 @@ bool start(const char* rigcheck, server_process& server)
         dup2(in[0], 0);
         dup2(out[1], 1);
         close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-        execl(rigcheck, rigcheck, "--lsp", static_cast<char*>(nullptr));
+        if (std::string_view(server_path).ends_with(".js"))
+            execlp("node", "node", server_path, "--lsp", static_cast<char*>(nullptr));
+        else
+            execl(server_path, server_path, "--lsp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(in[0]);
@@ -99,11 +108,11 @@ double percentile(std::vector<double> sorted, double share)
     return sorted[at];
 }
 
-bool measure(const char* rigcheck, const char* name, const std::string& text, bool mistakes, int edits,
+bool measure(const char* server_path, const char* name, const std::string& text, bool mistakes, int edits,
              std::uint64_t seed)
 {
     server_process server;
-    if (!start(rigcheck, server))
+    if (!start(server_path, server))
         return false;
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
@@ -162,7 +171,7 @@ bool measure(const char* rigcheck, const char* name, const std::string& text, bo
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: lsp_benchmark RIGCHECK [edits] [seed]\n");
+        std::fprintf(stderr, "usage: lsp_benchmark SERVER [edits] [seed]\n");
         return 2;
     }
     int edits = argc > 2 ? std::atoi(argv[2]) : 1000;
