@@ -54,6 +54,8 @@ for file in "${built[@]}"; do
 done
 cp "$here/syntaxes/car-definition.tmLanguage.json" "$stage/syntaxes/"
 install -m 755 "$linux_program" "$stage/server/rigcheck"
+# Every server carries the JSON library's code, whose licence goes with it.
+cp "$root/third_party/nlohmann_json/LICENSE.MIT" "$stage/server/LICENSE-nlohmann-json.txt"
 if [[ -n $windows_program ]]; then
     install -m 644 "$windows_program" "$stage/server/rigcheck.exe"
 fi
@@ -82,6 +84,7 @@ same_as=(
     "extension/package.json:$here/package.json"
     "extension/readme.md:$here/README.md"
     "extension/server/rigcheck:$linux_program"
+    "extension/server/LICENSE-nlohmann-json.txt:$root/third_party/nlohmann_json/LICENSE.MIT"
     "extension/syntaxes/car-definition.tmLanguage.json:$here/syntaxes/car-definition.tmLanguage.json"
 )
 for file in "${built[@]}"; do
