@@ -178,15 +178,37 @@ bool sync_file(int fd) { return _commit(fd) == 0; }
 
 void start_writeback(int, std::int64_t, std::int64_t) {}
 
+namespace {
+
+constexpr DWORD VIRTUAL_TERMINAL = 0x0004; // ENABLE_VIRTUAL_TERMINAL_PROCESSING, unknown to older headers
+
+// The console behind `stream` and its output mode; false for a file, a
+// pipe or NUL.
+bool console_mode(std::FILE* stream, HANDLE& handle, DWORD& mode)
+{
+    handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+} // namespace
+
 bool terminal_shows_colour(std::FILE* stream)
 {
-    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    // Only the mode the console already has counts. Switching it on is no
+    // proof: Wine's console accepts the mode and reads it back, then shows
+    // every escape as text. Windows Terminal, and a console set up for
+    // escapes, start in it.
+    HANDLE handle;
     DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0)
-        return false; // no console: a file, a pipe, NUL
-    // Consoles before Windows 10 refuse the mode, and show escapes as text.
-    constexpr DWORD VIRTUAL_TERMINAL = 0x0004; // ENABLE_VIRTUAL_TERMINAL_PROCESSING, unknown to older headers
-    return (mode & VIRTUAL_TERMINAL) != 0 || SetConsoleMode(handle, mode | VIRTUAL_TERMINAL) != 0;
+    return console_mode(stream, handle, mode) && (mode & VIRTUAL_TERMINAL) != 0;
+}
+
+void allow_colour(std::FILE* stream)
+{
+    HANDLE handle;
+    DWORD mode = 0;
+    if (console_mode(stream, handle, mode) && (mode & VIRTUAL_TERMINAL) == 0)
+        SetConsoleMode(handle, mode | VIRTUAL_TERMINAL); // refused before Windows 10: the escapes then show as text
 }
 
 // NTFS journals its folder entries; a flushed file keeps its name.
@@ -373,6 +395,8 @@ bool terminal_shows_colour(std::FILE* stream)
     const char* term = std::getenv("TERM");
     return ::isatty(::fileno(stream)) == 1 && term != nullptr && std::strcmp(term, "dumb") != 0;
 }
+
+void allow_colour(std::FILE*) {}
 
 bool sync_parent_folder(const char* path)
 {

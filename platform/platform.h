@@ -145,12 +145,18 @@ int failure_errno();
 bool console_ok();
 
 // True when `stream` goes to a terminal that shows colour written as ANSI
-// escape sequences. On Windows, a console that does not yet read them is
-// switched to (its virtual terminal mode) where it can be, and stays so
-// after the program ends, as shells leave it; a console that cannot, a
-// file and a pipe are false. On POSIX, a terminal that names itself
-// "dumb" in TERM, or not at all, is false, as compilers take it.
+// escape sequences. On Windows, a console that is in its virtual terminal
+// mode already, as Windows Terminal's are; the mode is not switched on here,
+// as a console can take it and still show the escapes as text (Wine's). A
+// file and a pipe are false. On POSIX, a terminal that names itself "dumb"
+// in TERM, or not at all, is false, as compilers take it.
 bool terminal_shows_colour(std::FILE* stream);
+
+// For colour that was asked for whatever the terminal: a Windows console
+// behind `stream` is switched to its virtual terminal mode where it can be,
+// so that the escapes colour what they can, and stays so after the program
+// ends, as shells leave it. Nothing to do on POSIX.
+void allow_colour(std::FILE* stream);
 
 // Makes an already open stream, such as standard input, pass its bytes
 // unchanged: Windows opens the standard streams in text mode, which would

@@ -297,16 +297,17 @@ int read_arguments(int argc, char** argv, settings& run)
 
 // Whether the report is coloured: never in JSON; with "auto", only on a
 // terminal that shows colour and when NO_COLOR is unset or empty. "always"
-// asks the platform too, which readies a Windows console for the escape
-// sequences.
+// readies a Windows console for the escape sequences where it can.
 bool colour_report(const settings& run)
 {
     if (run.form == output_form::json || run.colour == colour_choice::never)
         return false;
+    if (run.colour == colour_choice::always) {
+        allow_colour(stdout);
+        return true;
+    }
     const char* no_colour = std::getenv("NO_COLOR");
-    if (run.colour == colour_choice::automatic && no_colour != nullptr && *no_colour != '\0')
-        return false;
-    return terminal_shows_colour(stdout) || run.colour == colour_choice::always;
+    return (no_colour == nullptr || *no_colour == '\0') && terminal_shows_colour(stdout);
 }
 
 // Reads all of `in` into `bytes`, but no more than a block past

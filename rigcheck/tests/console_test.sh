@@ -1,10 +1,12 @@
 #!/bin/sh
 # rigcheck.exe under Wine, on a console as Windows gives one: waits for a key
 # after its report when it is alone on the console (started from Explorer),
-# and never when it shares the console with the shell that started it.
-# script(1) gives Wine a terminal, which becomes the console.
+# and never when it shares the console with the shell that started it;
+# colours its report only where the console already takes escape
+# sequences (Wine's accepts the mode, then shows them as text). script(1)
+# gives Wine a terminal, which becomes the console.
 #
-#   console_wait_test.sh WINE-RUNNER RIGCHECK.EXE TEXT SCRATCH-DIR
+#   console_test.sh WINE-RUNNER RIGCHECK.EXE TEXT SCRATCH-DIR
 set -u
 runner=$1 rigcheck=$2 text=$3 scratch=$4
 rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || exit 1
@@ -47,5 +49,16 @@ on_console press_key_after_prompt "$runner" "$rigcheck" "$text"
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 on_console press_key "$runner" cmd /c "$(windows_path "$rigcheck")" "$(windows_path "$text")"
 [ "$status" -eq 0 ] && [ ! -s err ] || fail "under cmd: status $status"
+
+# The report on the console itself, as the terminal shows it: plain. Wine
+# draws each character with escapes of its own (the cursor hidden and
+# shown, a space as erase and move), taken out here; an escape of the
+# report would leave its "[0m" between the location and "error:".
+printf 'redlin 7000\nftire 225/50 R16\nrtire 225/50 R16\n' >broken.txt
+rm -f out err
+press_key | timeout 60 script -qec "'$runner' '$rigcheck' broken.txt" screen >/dev/null
+esc=$(printf '\033')
+sed -e "s/$esc\[?25[lh]//g" -e "s/$esc\[K$esc\[1C/ /g" screen >out
+grep -qF "broken.txt:1:1: error: 'redlin' is not a key" out || fail "the report on the console is not plain"
 
 exit "$failures"
