@@ -287,6 +287,14 @@ int read_arguments(int argc, char** argv, settings& run)
     }
     if (run.asked == request::serve)
         return run.files.empty() ? -1 : usage_error("--lsp reads its documents from the editor, not from files");
+    // Double-clicked in Explorer, it has no command line to be given files
+    // on, and --help would be one more thing to type: what to do instead.
+    if (run.files.empty() && console_of_its_own()) {
+        std::fputs("rigcheck: no file to check. Drop definition texts on rigcheck.exe to check them, or on\n"
+                   "compile.exe to compile them too; or open workshop.html to check a text as you write it.\n",
+                   stderr);
+        return TROUBLE;
+    }
     if (run.files.empty())
         return usage_error("no file to check");
     for (const char* path : run.files)

@@ -2,9 +2,10 @@
 # rigcheck.exe under Wine, on a console as Windows gives one: waits for a key
 # after its report when it is alone on the console (started from Explorer),
 # and never when it shares the console with the shell that started it;
-# colours its report only where the console already takes escape
-# sequences (Wine's accepts the mode, then shows them as text). script(1)
-# gives Wine a terminal, which becomes the console.
+# double-clicked, says what to do instead of pointing to --help; colours
+# its report only where the console already takes escape sequences (Wine's
+# accepts the mode, then shows them as text). script(1) gives Wine a
+# terminal, which becomes the console.
 #
 #   console_test.sh WINE-RUNNER RIGCHECK.EXE TEXT SCRATCH-DIR
 set -u
@@ -43,6 +44,11 @@ on_console() {
 on_console press_key_after_prompt "$runner" "$rigcheck" "$text"
 [ "$status" -eq 0 ] && grep -qF "No errors and no warnings. $prompt" err || fail "alone: status $status"
 [ "$(cat ended)" -gt "$(cat pressed)" ] || fail "alone: ended before the key was pressed"
+
+# Double-clicked: no file, and no console to type --help on.
+on_console press_key "$runner" "$rigcheck"
+[ "$status" -eq 2 ] && grep -qF "Drop definition texts on rigcheck.exe" err && ! grep -qF -- "--help" err &&
+    grep -qF "$prompt" err || fail "double-clicked: status $status"
 
 # On the console of the cmd that started it: no prompt, so no wait. (cmd
 # takes Windows paths; Wine shows the root of the system as Z:.)
