@@ -120,7 +120,11 @@ bool dump_definition(const car_record& record, std::string& text, std::string& p
 {
     if (!reserved_words_are_zero(record, problem))
         return false;
-    text += "; Car definition written by rigdump. Compile with: rigsmith <this file> <car.cf>\n";
+    // The same on every system, where some users never open a console: the
+    // way without one first, each way on a line of its own.
+    text += "; Car definition written by rigdump. To compile it into a car file:\n"
+            ";   without a console, drop it on compile.exe or open it on the workshop page;\n"
+            ";   in a console, run: rigsmith <this file> <car.cf>\n";
     for (const record_stretch& stretch : RECORD_LAYOUT)
         if (!append_stretch(record, stretch, text, problem))
             return false;
