@@ -15,6 +15,22 @@
 
 void prepare_process() {} // no signal for a file-size limit here
 
+path_kind kind_of_path(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return path_kind::missing;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return path_kind::folder;
+    return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? path_kind::other : path_kind::file;
+}
+
+std::size_t file_name_start(std::string_view path)
+{
+    std::size_t separator = path.find_last_of("\\/:");
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
 int open_file(const char* path, file_access access, bool& created)
 {
     created = false;
@@ -265,6 +281,20 @@ void wait_for_key()
 #include <unistd.h>
 
 void prepare_process() { std::signal(SIGXFSZ, SIG_IGN); }
+
+path_kind kind_of_path(const char* path)
+{
+    struct stat info;
+    if (::stat(path, &info) != 0)
+        return path_kind::missing;
+    return S_ISREG(info.st_mode) ? path_kind::file : S_ISDIR(info.st_mode) ? path_kind::folder : path_kind::other;
+}
+
+std::size_t file_name_start(std::string_view path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
 
 int open_file(const char* path, file_access access, bool& created)
 {

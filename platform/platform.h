@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 // Sets the process up as every program of the project expects; the first
 // call of each main. A write past the file-size limit then fails with
@@ -22,6 +23,16 @@ void prepare_process();
 // read-only open (no creation, no truncation, no wait for a FIFO's writer).
 // -1 when it cannot be opened or measured, or is no regular file.
 std::int64_t file_length(const char* path);
+
+// What a path names, links followed: nothing (or nothing that can be looked
+// at), a regular file, a folder, or something else (a device, a FIFO).
+enum class path_kind { missing, file, folder, other };
+path_kind kind_of_path(const char* path);
+
+// Where the last part of `path`, the file's own name, starts: after the
+// last folder separator (on Windows a backslash, a slash, or the colon of
+// a drive), or at 0.
+std::size_t file_name_start(std::string_view path);
 
 // How open_file opens a file. None of them truncates it; the ones that
 // create make a missing file, empty.

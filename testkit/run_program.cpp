@@ -69,7 +69,8 @@ run_result run(const std::filesystem::path& program, const std::vector<std::stri
     temp_dir capture;
     std::wstring command = quoted(program.wstring());
     for (const std::string& arg : args)
-        command += L" " + quoted(std::filesystem::path(arg).wstring());
+        command += L" " + (options.verbatim_arguments ? std::filesystem::path(arg).wstring()
+                                                       : quoted(std::filesystem::path(arg).wstring()));
     std::filesystem::path input = options.stdin_path.empty() ? std::filesystem::path(L"NUL") : options.stdin_path;
     HANDLE in = inheritable_file(input, GENERIC_READ, OPEN_EXISTING);
     HANDLE out = inheritable_file(capture / "out", GENERIC_WRITE, CREATE_ALWAYS);

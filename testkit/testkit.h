@@ -50,6 +50,11 @@ struct run_options {
     // unchanged, LF staying LF), whose output is captured as a file's would
     // be. Only where supports_terminal() says so.
     bool terminal_output = false;
+    // On Windows, the arguments go onto the command line as they are, as
+    // Explorer passes the names of files dropped on a program: a name
+    // without a space unquoted, whatever it holds. The caller quotes those
+    // that need it. Elsewhere each argument is passed whole either way.
+    bool verbatim_arguments = false;
     // Changes to the program's environment, which is otherwise the test's:
     // "NAME=VALUE" sets a variable, "NAME" removes it.
     std::vector<std::string> environment;

@@ -1,10 +1,11 @@
 # Installs the build as a user gets it, checks that exactly the expected
 # files are there, and runs the installed programs from where they landed:
 # compile the example car, dump it and compile the dump to the same bytes,
-# ask rigdump for its version, check the example with rigcheck, let
-# respatch refuse an empty folder. Where the build was given the workshop
-# page, the page must be there byte for byte as built, and carmod-workshop
-# must hand that installed copy to xdg-open.
+# ask rigdump for its version, check the example with rigcheck (and, from
+# the zip, drop it on compile.exe), let respatch refuse an empty folder.
+# Where the build was given the workshop page, the page must be there byte
+# for byte as built, and carmod-workshop must hand that installed copy to
+# xdg-open.
 #
 #   cmake -DBUILD_DIR=build -DSOURCE_DIR=. [-DPACKAGE=DEB|ZIP] [-DDEB=file.deb]
 #         [-DEMULATOR=cmake/wine-run.sh] -P tests/install_test.cmake
@@ -94,10 +95,10 @@ else()
 endif()
 
 if(PACKAGE STREQUAL "ZIP")
-  set(expected README.txt LICENSE.txt LICENSE-nlohmann-json.txt compile.cmd keys.txt)
+  set(expected README.txt LICENSE.txt LICENSE-nlohmann-json.txt compile.exe keys.txt)
   set(installed_page workshop.html)
   foreach(text packaging/windows/README.txt:README.txt LICENSE:LICENSE.txt examples/coupe.txt:examples/coupe.txt
-               third_party/nlohmann_json/LICENSE.MIT:LICENSE-nlohmann-json.txt packaging/windows/compile.cmd:compile.cmd)
+               third_party/nlohmann_json/LICENSE.MIT:LICENSE-nlohmann-json.txt)
     string(REPLACE ":" ";" text "${text}")
     list(GET text 0 source)
     list(GET text 1 target)
@@ -185,6 +186,14 @@ endif()
 run(${rigcheck} "${root}/${doc}examples/coupe.txt")
 if(NOT out STREQUAL "")
   message(FATAL_ERROR "installed rigcheck found problems in the example: '${out}'")
+endif()
+
+if(PACKAGE STREQUAL "ZIP")
+  # The drop target, with nothing beside it that it needs: the example
+  # dropped on it from the folder the zip was unpacked into.
+  file(COPY_FILE "${root}/examples/coupe.txt" "${work}/dropped.txt")
+  run(${launcher} "${root}/compile.exe" dropped.txt WORKING_DIRECTORY "${work}")
+  run("${CMAKE_COMMAND}" -E compare_files "${work}/coupe.cf" "${work}/dropped.cf")
 endif()
 
 execute_process(COMMAND ${respatch} WORKING_DIRECTORY "${work}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)

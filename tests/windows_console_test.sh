@@ -1,15 +1,16 @@
 #!/bin/sh
-# rigcheck.exe under Wine, on a console as Windows gives one: waits for a key
-# after its report when it is alone on the console (started from Explorer),
-# and never when it shares the console with the shell that started it;
-# double-clicked, says what to do instead of pointing to --help; colours
-# its report only where the console already takes escape sequences (Wine's
-# accepts the mode, then shows them as text). script(1) gives Wine a
-# terminal, which becomes the console.
+# rigcheck.exe and compile.exe under Wine, on a console as Windows gives one.
+# Each waits for a key after its report when it is alone on the console
+# (started from Explorer), and never when it shares the console with the
+# shell that started it. rigcheck.exe, double-clicked, says what to do
+# instead of pointing to --help, and colours its report only where the
+# console already takes escape sequences (Wine's accepts the mode, then
+# shows them as text). script(1) gives Wine a terminal, which becomes the
+# console.
 #
-#   console_test.sh WINE-RUNNER RIGCHECK.EXE TEXT SCRATCH-DIR
+#   windows_console_test.sh WINE-RUNNER RIGCHECK.EXE COMPILE.EXE TEXT SCRATCH-DIR
 set -u
-runner=$1 rigcheck=$2 text=$3 scratch=$4
+runner=$1 rigcheck=$2 compile=$3 text=$4 scratch=$5
 rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || exit 1
 prompt="Press a key to close this window."
 failures=0
@@ -42,8 +43,8 @@ on_console() {
 
 # Alone on its console: the report, the prompt, and the end only after the key.
 on_console press_key_after_prompt "$runner" "$rigcheck" "$text"
-[ "$status" -eq 0 ] && grep -qF "No errors and no warnings. $prompt" err || fail "alone: status $status"
-[ "$(cat ended)" -gt "$(cat pressed)" ] || fail "alone: ended before the key was pressed"
+[ "$status" -eq 0 ] && grep -qF "No errors and no warnings. $prompt" err || fail "rigcheck.exe alone: status $status"
+[ "$(cat ended)" -gt "$(cat pressed)" ] || fail "rigcheck.exe alone: ended before the key was pressed"
 
 # Double-clicked: no file, and no console to type --help on.
 on_console press_key "$runner" "$rigcheck"
@@ -55,6 +56,14 @@ on_console press_key "$runner" "$rigcheck"
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 on_console press_key "$runner" cmd /c "$(windows_path "$rigcheck")" "$(windows_path "$text")"
 [ "$status" -eq 0 ] && [ ! -s err ] || fail "under cmd: status $status"
+
+# A text dropped on compile.exe: what it did, the prompt, and the end only
+# after the key.
+cp "$text" car.txt
+on_console press_key_after_prompt "$runner" "$compile" "$(windows_path "$PWD/car.txt")"
+[ "$status" -eq 0 ] && grep -qF "car.txt: no errors and no warnings: compiled to car.cf" out &&
+    grep -qF "$prompt" err || fail "compile.exe alone: status $status"
+[ "$(cat ended)" -gt "$(cat pressed)" ] || fail "compile.exe alone: ended before the key was pressed"
 
 # The report on the console itself, as the terminal shows it: plain. Wine
 # draws each character with escapes of its own (the cursor hidden and
