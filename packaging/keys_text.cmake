@@ -5,6 +5,7 @@
 #
 #   cmake -DINPUT=docs/keys.md -DOUTPUT=keys.txt -P keys_text.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/plain_text.cmake)
 file(READ "${INPUT}" markdown)
 string(REGEX MATCH "<!-- keys: [^\n]*\n\\|[^\n]*\n\\|[^\n]*\n(.*)<!-- end of keys -->" table "${markdown}")
 if(NOT table)
@@ -24,15 +25,6 @@ except the two tire sizes, ftire and rtire, which every definition must\n\
 set. Keys starting with f or r are front or rear; a trailing 1 or 2 is the\n\
 first or second setup.\n\n\
   Key                   Unit                Default   Plausible         Meaning\n")
-function(column value width out)
-  string(LENGTH "${value}" length)
-  math(EXPR missing "${width} - ${length}")
-  if(missing LESS 1)
-    set(missing 1)
-  endif()
-  string(REPEAT " " ${missing} pad)
-  set(${out} "${value}${pad}" PARENT_SCOPE)
-endfunction()
 foreach(row IN LISTS rows)
   if(NOT row MATCHES "^\\| ([^|]*) \\| `([^`]*)` \\| ([^|]*) \\| ([^|]*) \\| ([^|]*) \\| (.*) \\|$")
     message(FATAL_ERROR "${INPUT}: not a row of the table of keys: ${row}")
@@ -51,5 +43,4 @@ foreach(row IN LISTS rows)
   string(APPEND text "  ${key}${unit}${default}${plausible}${meaning}\n")
 endforeach()
 string(REPLACE "<semicolon>" ";" text "${text}")
-string(REPLACE "\n" "\r\n" text "${text}")
-file(WRITE "${OUTPUT}" "${text}")
+write_crlf("${OUTPUT}" "${text}")
