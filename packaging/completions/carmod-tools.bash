@@ -40,6 +40,9 @@ _rigcheck()
     if [[ -n $values ]]; then
         COMPREPLY=($(compgen -W "$values" -- "$value"))
     elif [[ $cur == -* ]]; then
+        # Options are no file names: bash would quote the = of --format= as
+        # one (--format\=).
+        compopt +o filenames 2>/dev/null
         # The codes that can be silenced, as rigcheck itself lists them:
         # those with warnings or notes.
         local codes

@@ -2,8 +2,9 @@
 # The bash completion of rigcheck, rigdump and rigsmith, as bash asks for it
 # when Tab is pressed: one row a case, the words on the line (the last one
 # being completed) and the completions expected, in a folder with a text,
-# a car file, a folder and a file named like an option. rigcheck must be on
-# the PATH: its --help lists the codes.
+# a car file, a folder and a file named like an option; then one line
+# typed into bash on a terminal. rigcheck must be on the PATH: its --help
+# lists the codes.
 #
 #   completion_test.sh COMPLETION-SCRIPT SCRATCH-DIR
 set -u
@@ -54,4 +55,28 @@ expect "rigsmith c" "car.txt cars coupe.cf"
 expect "rigsmith car.txt " "COUPE2.CF cars coupe.cf"
 expect "rigsmith car.txt car" "cars"
 expect "rigsmith car.txt car.cf " ""
+
+# As bash itself completes on a terminal, which script(1) gives it: there,
+# the completion's options decide how readline quotes what it inserts, and
+# an option's = must stay as it is (not --format\=).
+if command -v script >/dev/null; then
+    printf 'PS1="ready> "\nHISTFILE=/dev/null\nsource "%s"\n' "$1" >rc
+    # What the terminal shows, without the bell that an ambiguous match
+    # rings; and a wait until it shows TEXT, of at most ten seconds.
+    shown() { tr -d '\a' 2>/dev/null <screen; }
+    wait_for() { for _ in $(seq 100); do shown | grep -qF -- "$1" && return; sleep 0.1; done; }
+    type_line() {
+        wait_for "ready> "
+        printf 'rigcheck --form\t'
+        wait_for "rigcheck --format"
+        printf '\025exit\n' # the line taken back, and bash left
+    }
+    rm -f screen
+    type_line | timeout 20 script -qfec "bash --noprofile --rcfile rc -i" screen >/dev/null
+    if ! shown | grep -qF -- "rigcheck --format=" || shown | grep -qF -- "--format\\="; then
+        echo "FAILED: 'rigcheck --form' and Tab on a terminal:"
+        cat -v screen
+        failures=$((failures + 1))
+    fi
+fi
 exit "$failures"
