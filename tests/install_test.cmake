@@ -248,6 +248,17 @@ if(page)
     if(NOT opened STREQUAL "${expected_page}\n")
       message(FATAL_ERROR "carmod-workshop asked xdg-open to open '${opened}', not ${expected_page}")
     endif()
+    # With no browser, xdg-open's lines as it writes them on a machine
+    # without one: one line of carmod-workshop's own in their place.
+    file(WRITE "${fake}/xdg-open" "#!/bin/sh\nfor b in www-browser links2 elinks links lynx w3m; do\n"
+                                  "  echo \"/usr/bin/xdg-open: 882: $b: not found\" >&2\ndone\n"
+                                  "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PATH=${fake}:$ENV{PATH}" "${root}/${bin}carmod-workshop"
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(rc EQUAL 0 OR NOT out STREQUAL "" OR NOT err STREQUAL
+       "carmod-workshop: no browser could be started to show the page; open ${expected_page} in any browser\n")
+      message(FATAL_ERROR "carmod-workshop without a browser: status ${rc}, output '${out}${err}'")
+    endif()
   endif()
 endif()
 file(REMOVE_RECURSE "${scratch}")
