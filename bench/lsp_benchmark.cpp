@@ -2,12 +2,16 @@
 // drives it: the time from writing a didChange notification to having read
 // the whole publishDiagnostics it causes, over a thousand edits of a
 // 256-line definition, and the server's resident memory after them
-// (VmRSS, and its peak VmHWM, from /proc). Two definitions, each served by
-// a fresh process: the benchmark definition of bench/random_definition.h,
-// and the mistaken one, with a mistake on every line. Each edit rewrites
-// one line picked at random with a new value of the same shape (a plain
-// number, or a number with a thousands comma), so the text keeps its
-// character and its diagnostics change.
+// (VmRSS, and its peak VmHWM, from /proc). Three definitions, each served
+// by a fresh process: the benchmark definition of bench/random_definition.h,
+// the mistaken one, with a mistake on every line, and the odd one, with
+// lines no one types. Each edit rewrites one line picked at random with a
+// new value of the same shape (a plain number, or a number with a thousands
+// comma), so the text keeps its character and its diagnostics change. An
+// odd line is replaced whole by a line of the odd definition of another
+// seed, and the whole text is sent, as editors without ranged changes send
+// it: its lone CRs end lines for the protocol, not for the definition, and
+// a ranged change would have to count them.
 //
 //   lsp_benchmark SERVER [edits] [seed]
 //
@@ -108,7 +112,10 @@ double percentile(std::vector<double> sorted, double share)
     return sorted[at];
 }
 
-bool measure(const char* server_path, const char* name, const std::string& text, bool mistakes, int edits,
+// How an edit rewrites a line: see the top of the file.
+enum class edit_kind { plain, mistaken, odd };
+
+bool measure(const char* server_path, const char* name, const std::string& text, edit_kind kind, int edits,
              std::uint64_t seed)
 {
     server_process server;
@@ -129,24 +136,41 @@ bool measure(const char* server_path, const char* name, const std::string& text,
         return false;
 
     random_definition_detail::random_keys random(seed);
+    std::vector<std::string> odd_lines;
+    if (kind == edit_kind::odd) {
+        std::string other = odd_definition(seed + 1);
+        for (std::size_t at = 0, end; (end = other.find('\n', at)) != std::string::npos; at = end + 1)
+            odd_lines.push_back(other.substr(at, end - at));
+        odd_lines.resize(odd_lines.size() - 2); // not its tire lines
+    }
     std::vector<double> millis;
     for (int edit = 0; edit < edits; ++edit) {
         // Tire lines are left alone: the text keeps compiling or not as it
         // did.
         auto line = static_cast<std::size_t>(random.below(lines.size() - 2));
-        std::string key = lines[line].substr(0, lines[line].find(' '));
-        char value[32];
-        if (mistakes)
-            std::snprintf(value, sizeof value, " %d,%03d", 1 + random.below(99), random.below(1000));
-        else
-            std::snprintf(value, sizeof value, " %d.%04d", random.below(10000), random.below(10000));
-        std::string range = R"({"start":{"line":)" + std::to_string(line) + R"(,"character":0},"end":{"line":)" +
-                            std::to_string(line) + R"(,"character":)" + std::to_string(lines[line].size()) + "}}";
-        lines[line] = key + value;
         std::string version = std::to_string(edit + 2);
         std::string change = R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
-                             R"({"uri":"file:///bench.txt","version":)" + version +
-                             R"(},"contentChanges":[{"range":)" + range + R"(,"text":")" + lines[line] + "\"}]}}";
+                             R"({"uri":"file:///bench.txt","version":)" + version + R"(},"contentChanges":[{)";
+        if (kind == edit_kind::odd) {
+            lines[line] = odd_lines[static_cast<std::size_t>(random.below(odd_lines.size()))];
+            std::string whole;
+            for (const std::string& l : lines)
+                whole.append(l).append("\n");
+            change += R"("text":)";
+            append_json_string(change, whole);
+            change += "}]}}";
+        } else {
+            std::string key = lines[line].substr(0, lines[line].find(' '));
+            char value[32];
+            if (kind == edit_kind::mistaken)
+                std::snprintf(value, sizeof value, " %d,%03d", 1 + random.below(99), random.below(1000));
+            else
+                std::snprintf(value, sizeof value, " %d.%04d", random.below(10000), random.below(10000));
+            std::string range = R"({"start":{"line":)" + std::to_string(line) + R"(,"character":0},"end":{"line":)" +
+                                std::to_string(line) + R"(,"character":)" + std::to_string(lines[line].size()) + "}}";
+            lines[line] = key + value;
+            change += R"("range":)" + range + R"(,"text":")" + lines[line] + "\"}]}}";
+        }
         auto start_time = std::chrono::steady_clock::now();
         if (!send(server, change) || !read_until(server, "\"version\":" + version + ","))
             return false;
@@ -178,8 +202,9 @@ int main(int argc, char** argv)
     std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : BENCH_SEED;
     if (edits < 1)
         edits = 1;
-    bool ok = measure(argv[1], "plain", random_definition(seed), false, edits, seed) &&
-              measure(argv[1], "mistaken", mistaken_definition(seed), true, edits, seed);
+    bool ok = measure(argv[1], "plain", random_definition(seed), edit_kind::plain, edits, seed) &&
+              measure(argv[1], "mistaken", mistaken_definition(seed), edit_kind::mistaken, edits, seed) &&
+              measure(argv[1], "odd", odd_definition(seed), edit_kind::odd, edits, seed);
     if (!ok)
         std::fprintf(stderr, "lsp_benchmark: the server at %s did not answer as expected\n", argv[1]);
     return ok ? 0 : 1;
