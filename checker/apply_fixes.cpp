@@ -63,7 +63,7 @@ fixed_definition fix_definition(std::string_view bytes, const check_options& opt
         if (std::none_of(result.found.begin(), result.found.end(), [](const diagnostic& d) { return !d.fixes.empty(); }))
             break;
         std::size_t applied = 0;
-        std::string next = apply_fixes(result.bytes, result.found.all(), &applied);
+        std::string next = apply_fixes(result.bytes, result.found, &applied);
         if (next == result.bytes)
             break;
         result.found = check_definition(next, options);

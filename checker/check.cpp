@@ -86,12 +86,6 @@ struct stored_value {
     int key;
 };
 
-// Bytes of message text made room for at once, for each line of a text:
-// a mistaken line has a message of a hundred bytes or two. Room that is
-// never written costs nothing, but growing copies all that was written:
-// the room grows whole only for a text with more to say.
-constexpr std::size_t MESSAGE_BYTES = 256;
-
 std::string_view key_name(int key) { return CAR_KEYS[static_cast<std::size_t>(key)].name; }
 
 void note_setting(check_run& run, int key, text_position key_at)
@@ -133,13 +127,13 @@ void report_duplicates(check_run& run)
         const key_history& history = run.keys[key];
         if (history.settings < 2)
             continue;
-        message_text message(run.report);
+        message_text message;
         message << quote(CAR_KEYS[key].name) << " is set again";
         if (history.settings > 2)
             message << " (" << history.settings << " times in all)";
         message << ": rigsmith keeps only this last value; it was first set on line " << history.first_key_at.line;
         std::size_t length = CAR_KEYS[key].name.size();
-        run.report.add({history.last_key_at, length}, severity::warning, code_id::duplicate_key, message,
+        run.report.add({history.last_key_at, length}, severity::warning, code_id::duplicate_key, message.text(),
                        static_cast<int>(key));
         run.report.add_note({history.first_key_at, length}, code_id::duplicate_key, "first set here",
                             static_cast<int>(key));
@@ -151,13 +145,13 @@ void report_indented(check_report& report, int key, std::string_view value, text
     if (!report.wants(code_id::indented_key, severity::warning))
         return;
     bool tire = CAR_KEYS[static_cast<std::size_t>(key)].type == PARAM_STRING;
-    message_text message(report);
+    message_text message;
     message << "the line is indented by more spaces than " << quote(key_name(key))
             << " has characters, so rigsmith reads the " << (tire ? "size" : "value") << " from " << quote(trimmed(value))
             << (tire ? "" : " and stores 0") << ": indent with a tab, or not at all";
     // The line stores 0 whatever a later line stores; a tire size is read
     // only once all lines are applied.
-    report.add(at, severity::warning, code_id::indented_key, message, key, tire ? "" : "0");
+    report.add(at, severity::warning, code_id::indented_key, message.text(), key, tire ? "" : "0");
     // The key at the line's start, where it was meant to be read.
     std::size_t indent = static_cast<std::size_t>(at.length) - key_name(key).size();
     report.add_fix({at.at, indent}, "");
@@ -312,10 +306,10 @@ void check_tires(check_run& run)
             run.tire_sizes[t] =
                 check_tire_size(run.report, {key, text, history.value, history.value_at, history.skipped, history.skipped_at});
         } else if (!history.attempted) {
-            message_text message(run.report);
+            message_text message;
             message << quote(tire.name) << " is never set: rigsmith needs both tire sizes; add a line such as "
                     << quote(tire.name, " ", EXAMPLE_TIRE_SIZE);
-            run.report.add(WHOLE_TEXT_RANGE, severity::error, code_id::missing_tire, message);
+            run.report.add(WHOLE_TEXT_RANGE, severity::error, code_id::missing_tire, message.text());
         }
     }
 }
@@ -358,7 +352,7 @@ text_range value_position(const check_run& run, int key)
 
 void report_implausible(check_run& run, int key, message_text& message)
 {
-    run.report.add(value_position(run, key), severity::warning, code_id::implausible, message, key);
+    run.report.add(value_position(run, key), severity::warning, code_id::implausible, message.text(), key);
 }
 
 float gear_ratio(const check_run& run, std::size_t g)
@@ -377,7 +371,7 @@ void check_gear_ratios(check_run& run, std::int32_t gears)
         bool rises = g > 0 && ratio > 0 && gear_ratio(run, g - 1) > 0 && ratio >= gear_ratio(run, g - 1);
         if (!(ratio < 0) && !rises)
             continue; // the message costs an allocation: only where one is said
-        message_text message(run.report);
+        message_text message;
         if (ratio < 0) {
             value_is(message, run, GEARS[g]) << ": a forward gear's ratio is greater than 0";
             report_implausible(run, GEARS[g], message);
@@ -391,7 +385,7 @@ void check_gear_ratios(check_run& run, std::int32_t gears)
     for (std::size_t g = top; g < GEARS.size(); ++g) {
         if (gear_ratio(run, g) == 0 || run.keys[static_cast<std::size_t>(GEARS[g])].settings == 0)
             continue;
-        message_text message(run.report);
+        message_text message;
         value_is(message, run, GEARS[g]) << ", but 'num_gears' is " << gears << ": a car with " << gears
                                          << (gears == 1 ? " gear" : " gears") << " never uses "
                                          << quote(key_name(GEARS[g])) << "; set 'num_gears' to " << static_cast<std::int32_t>(g + 1)
@@ -429,7 +423,7 @@ void report_outside_range(check_run& run, int key, float value)
     const car_key& car = CAR_KEYS[static_cast<std::size_t>(key)];
     const plausible_range& range = car.plausible;
     std::string_view written = run.keys[static_cast<std::size_t>(key)].number;
-    message_text message(run.report);
+    message_text message;
     message << quote(car.name) << " is " << plain_float{value};
     if (car.unit.starts_with("share")) {
         message << ", outside 0 to 1: it is the " << car.meaning;
@@ -473,13 +467,13 @@ void check_plausible(check_run& run)
     const car_record& record = run.record;
     check_ranges(run);
     if (run.keys[MASS].settings == 0) {
-        message_text message(run.report);
+        message_text message;
         value_is(message, run, MASS) << ": no car has a mass of 0 or less";
         report_implausible(run, MASS, message);
     }
     auto gears = static_cast<std::int32_t>(record_word(record, CAR_KEYS[NUM_GEARS].offset));
     if (gears < 1 || gears > static_cast<std::int32_t>(GEARS.size())) {
-        message_text message(run.report);
+        message_text message;
         value_is(message, run, NUM_GEARS) << ": a car has 1 to 7 forward gears (g1 to g7)";
         report_implausible(run, NUM_GEARS, message);
     } else {
@@ -493,12 +487,12 @@ void check_plausible(check_run& run)
                 unset.push_back(gear);
                 continue;
             }
-            message_text message(run.report);
+            message_text message;
             value_is(message, run, gear) << " while 'num_gears' is " << gears << ": every forward gear needs a ratio";
             report_implausible(run, gear, message);
         }
         if (!unset.empty()) {
-            message_text message(run.report);
+            message_text message;
             for (std::size_t i = 0; i < unset.size(); ++i)
                 message << (i == 0 ? "" : i + 1 == unset.size() ? " and " : ", ") << quote(key_name(unset[i]));
             message << (unset.size() == 1 ? " is never set, so it is 0" : " are never set, so they are 0")
@@ -506,7 +500,7 @@ void check_plausible(check_run& run)
             // On the line that asks for them, when one does.
             bool asked = run.keys[static_cast<std::size_t>(NUM_GEARS)].settings > 0;
             int key = asked ? NUM_GEARS : unset.front();
-            run.report.add(value_position(run, key), severity::warning, code_id::implausible, message, key);
+            run.report.add(value_position(run, key), severity::warning, code_id::implausible, message.text(), key);
         }
         check_gear_ratios(run, gears);
     }
@@ -519,9 +513,9 @@ void note_unset_keys(check_run& run)
     for (std::size_t key = 0; key < KEY_COUNT; ++key) {
         if (run.keys[key].settings > 0 || CAR_KEYS[key].type == PARAM_STRING)
             continue; // a tire size never set is an error of its own
-        message_text message(run.report);
+        message_text message;
         message << quote(CAR_KEYS[key].name) << " is never set, so rigsmith stores its default";
-        run.report.add(WHOLE_TEXT_RANGE, severity::note, code_id::unset_key, message, static_cast<int>(key));
+        run.report.add(WHOLE_TEXT_RANGE, severity::note, code_id::unset_key, message.text(), static_cast<int>(key));
     }
 }
 
@@ -533,15 +527,12 @@ check_result check_definition(std::string_view bytes, const check_options& optio
         // Its record read as text is noise: one error says what it is.
         check_report report(options);
         report_car_file(report, bytes.size());
-        return report.finish([](int) { return std::string_view(); });
+        return report.finish([](int) { return std::string(); });
     }
     // 64 KiB: on the heap, not the stack, which is small in a browser.
     std::unique_ptr<line_store> store(new line_store);
     bool complete = read_definition_text(bytes, *store);
     check_run run(options);
-    // A line has at most a few diagnostics, nearly always none.
-    run.report.reserve(2 * static_cast<std::size_t>(store->line_count) + 16,
-                       MESSAGE_BYTES * static_cast<std::size_t>(store->line_count) + 1024);
     text_encoding encoding = encoding_of(bytes);
     if (encoding == text_encoding::utf8_bom)
         report_utf8_bom(run.report);
@@ -579,16 +570,8 @@ check_result check_definition(std::string_view bytes, const check_options& optio
         // the one diagnostic there stands.
         apply_ignore_comments(run.report, bytes);
     }
-    // A warning and its note name the same key: the last key asked for is
-    // kept.
-    int last_key = -1;
-    std::string_view last_stored;
-    number_text buffer;
     return run.report.finish([&](int key) {
-        if (key != last_key) {
-            last_stored = stored_text(run, key, buffer);
-            last_key = key;
-        }
-        return last_stored;
+        number_text buffer;
+        return std::string(stored_text(run, key, buffer));
     });
 }

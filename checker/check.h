@@ -19,7 +19,6 @@
 #include "diagnostic.h"
 
 // Checks a whole definition text, given as the bytes of its file. Returns
-// the diagnostics in file order, with the texts they view (check_result);
-// a note that belongs to another diagnostic (where a duplicate key was
-// first set) comes right after it.
+// the diagnostics in file order; a note that belongs to another diagnostic
+// (where a duplicate key was first set) comes right after it.
 check_result check_definition(std::string_view bytes, const check_options& options);

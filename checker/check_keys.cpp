@@ -407,7 +407,7 @@ std::string_view tire_key_of_field(std::string_view word)
 
 void report_unknown_key(check_report& report, std::string_view word, std::string_view from_word, text_position at)
 {
-    message_text message(report);
+    message_text message;
     message << quote(word) << " is not a key";
     // Found a byte at a time: find_first_of would search "=:" for each.
     auto marked = std::find_if(word.begin(), word.end(), [](char c) { return c == '=' || c == ':'; });
@@ -443,17 +443,17 @@ void report_unknown_key(check_report& report, std::string_view word, std::string
         append_choices(message, nearest);
         message << '?';
     }
-    report.add({at, word.size()}, severity::error, code_id::unknown_key, message);
+    report.add({at, word.size()}, severity::error, code_id::unknown_key, message.text());
     if (fixed.length > 0)
         report.add_fix(fixed, " ");
     else if (nearest.count == 1) // one key is nearest: what was meant
-        report.add_fix({at, word.size()}, nearest.names[0]);
+        report.add_fix({at, word.size()}, std::string(nearest.names[0]));
 }
 
 void report_no_value(check_report& report, std::string_view key, std::string_view after_key, text_position at)
 {
     std::string_view value = trimmed(after_key);
-    message_text message(report);
+    message_text message;
     if (value.empty())
         message << quote(key) << " has no value: write a space and the value after the key";
     else
@@ -461,7 +461,7 @@ void report_no_value(check_report& report, std::string_view key, std::string_vie
     // The range is what stands between the key and its value (a tab, a
     // look-alike of a space), or the byte after a key with no value.
     auto between = value.empty() ? 1 : static_cast<std::size_t>(value.data() - after_key.data());
-    report.add({at, between}, severity::error, code_id::no_value, message);
+    report.add({at, between}, severity::error, code_id::no_value, message.text());
     if (!value.empty())
         report.add_fix({at, between}, " ");
 }

@@ -2,14 +2,12 @@
 #include "check_report.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <iterator>
-#include <numeric>
 #include <tuple>
 
 #include "float_text.h"
-#include "short_copy.h"
 #include "visible_text.h"
 #include "white_space.h"
 
@@ -21,226 +19,93 @@ constexpr std::size_t QUOTE_WIDTH = 40;
 
 } // namespace
 
-void check_report::reserve(std::size_t count, std::size_t text_bytes)
+bool check_report::wants(code_id code, severity level) const
 {
-    found_.reserve(count);
-    order_.reserve(count);
-    fixes_.reserve(count);
-    if (text_bytes > capacity_ - used_)
-        grow(text_bytes);
-}
-
-void check_report::grow(std::size_t count)
-{
-    std::size_t capacity = std::max({used_ + count, 2 * capacity_, std::size_t{4096}});
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    if (used_ > 0)
-        std::memcpy(grown.get(), text_.get(), used_);
-    auto moved = [&](std::string_view view) {
-        return view.data() == nullptr ? view : std::string_view(grown.get() + (view.data() - text_.get()), view.size());
-    };
-    for (diagnostic& d : found_) {
-        d.message = moved(d.message);
-        d.stored = moved(d.stored);
-    }
-    for (text_fix& fix : fixes_)
-        fix.replacement = moved(fix.replacement);
-    text_ = std::move(grown);
-    capacity_ = capacity;
+    if (level == severity::error)
+        return true;
+    if (code == code_id::unset_key && !options_.all_notes)
+        return false;
+    return (options_.silenced >> static_cast<unsigned>(code) & 1u) == 0;
 }
 
 bool check_report::start(code_id code, severity level)
 {
     last_dropped_ = !wants(code, level);
-    if (last_dropped_)
-        return false; // and so are its notes
-    last_parent_ = found_.size();
-    return true;
+    return !last_dropped_; // a dropped diagnostic's notes and fixes go with it
 }
 
-namespace {
-
-// `high` and `low` as one number that orders as the pair does.
-std::uint64_t packed(std::int32_t high, std::int32_t low)
+void check_report::put(text_range at, severity level, code_id code, std::string message, int key, std::string stored)
 {
-    constexpr std::uint32_t SIGN = 0x80000000u; // flipped: a negative number comes first
-    return std::uint64_t{static_cast<std::uint32_t>(high) ^ SIGN} << 32 | (static_cast<std::uint32_t>(low) ^ SIGN);
-}
-
-} // namespace
-
-void check_report::add(text_range at, severity level, code_id code, const message_text& message, int key)
-{
-    if (start(code, level))
-        put(at, level, code, {text_.get() + message.start_, used_ - message.start_}, key, false);
-    else
-        used_ = message.start_; // the message is the last text written
-}
-
-void check_report::add(text_range at, severity level, code_id code, std::string_view message, int key)
-{
-    if (start(code, level))
-        put(at, level, code, keep_text(message), key, false);
-}
-
-void check_report::add(text_range at, severity level, code_id code, const message_text& message, int key,
-                       std::string_view stored)
-{
-    if (!start(code, level)) {
-        used_ = message.start_;
-        return;
-    }
-    std::size_t length = used_ - message.start_;
-    std::string_view kept = keep_text(stored); // may move the buffer: the message is viewed after it
-    put(at, level, code, {text_.get() + message.start_, length}, key, false, kept);
-}
-
-inline void check_report::put(text_range at, severity level, code_id code, std::string_view message, int key,
-                              bool is_note, std::string_view stored)
-{
-    serious_ += level != severity::note;
+    if (level != severity::note)
+        ++serious_;
     std::uint32_t serial = next_serial_++;
-    order_key order{packed(at.at.line, at.at.column), std::uint64_t{serial} << 32 | serial, key};
-    if (is_note) {
-        // In its parent's place, in the group of its parent's serial number.
-        const order_key& parent = order_[last_parent_];
-        order.place = parent.place;
-        order.rank = (parent.rank & ~std::uint64_t{0xFFFFFFFF}) | serial;
-    }
-    found_.push_back({at.at.line, at.at.column, at.at.line, at.at.column + at.length, level, is_note,
-                      CHECK_CODES[static_cast<std::size_t>(code)].name, message, stored, {}});
-    order_.push_back(order);
+    diagnostic d{at.at.line, at.at.column, at.at.line, at.at.column + at.length, level, false,
+                 CHECK_CODES[static_cast<std::size_t>(code)].name, std::move(message), std::move(stored), {}};
+    found_.push_back({std::move(d), key, at.at, serial, serial});
 }
 
-void check_report::add_note(text_range at, code_id code, std::string_view message, int key)
+void check_report::add(text_range at, severity level, code_id code, std::string message, int key, std::string stored)
+{
+    if (start(code, level))
+        put(at, level, code, std::move(message), key, std::move(stored));
+}
+
+void check_report::add_note(text_range at, code_id code, std::string message, int key)
 {
     if (last_dropped_ || found_.empty())
         return;
-    put(at, severity::note, code, keep_text(message), key, true);
+    // In the place and group of the diagnostic it belongs to, which it
+    // follows, as any note before it does.
+    text_position place = found_.back().place;
+    std::uint32_t group = found_.back().group;
+    put(at, severity::note, code, std::move(message), key, {});
+    found_.back().found.related = true;
+    found_.back().place = place;
+    found_.back().group = group;
 }
 
-void check_report::add_fix(text_range at, std::string_view replacement)
+void check_report::add_fix(text_range at, std::string replacement)
 {
     if (last_dropped_ || found_.empty())
         return;
-    std::string_view kept = keep_text(replacement);
-    if (fixes_.size() == fixes_.capacity()) {
-        // The diagnostics view fixes_: they move with it.
-        std::vector<text_fix> grown;
-        grown.reserve(std::max<std::size_t>(2 * fixes_.size(), 16));
-        grown.assign(fixes_.begin(), fixes_.end());
-        for (diagnostic& d : found_)
-            if (!d.fixes.empty())
-                d.fixes = {grown.data() + (d.fixes.data() - fixes_.data()), d.fixes.size()};
-        fixes_.swap(grown);
-    }
-    // The fixes of one diagnostic are added together, right after it.
-    diagnostic& parent = found_[last_parent_];
-    const text_fix* first = parent.fixes.empty() ? fixes_.data() + fixes_.size() : parent.fixes.data();
-    parent.fixes = {first, parent.fixes.size() + 1};
-    fixes_.push_back({at.at.line, at.at.column, at.at.column + at.length, kept});
+    auto parent = std::find_if(found_.rbegin(), found_.rend(), [](const gathered& g) { return !g.found.related; });
+    parent->found.fixes.push_back({at.at.line, at.at.column, at.at.column + at.length, std::move(replacement)});
 }
 
 bool check_report::has_error() const
 {
-    return std::any_of(found_.begin(), found_.end(), [](const diagnostic& d) { return d.level == severity::error; });
+    return std::any_of(found_.begin(), found_.end(), [](const gathered& g) { return g.found.level == severity::error; });
 }
 
-check_result check_report::make_result()
+check_result check_report::in_file_order()
 {
-    std::vector<std::uint32_t> order = file_order();
-    if (!order.empty()) {
-        std::vector<diagnostic> sorted;
-        sorted.reserve(order.size());
-        for (std::uint32_t i : order)
-            sorted.push_back(found_[i]);
-        found_.swap(sorted);
-    }
-    return check_result(std::move(text_), std::move(fixes_), std::move(found_));
-}
-
-std::vector<std::uint32_t> check_report::file_order() const
-{
-    const order_key* const keys = order_.data();
-    auto before = [keys](std::uint32_t i, std::uint32_t j) {
-        return keys[i].place < keys[j].place || (keys[i].place == keys[j].place && keys[i].rank < keys[j].rank);
-    };
-    // The lines are checked in file order, and what needs the whole text
-    // is reported after them, each part in file order or nearly: the
-    // diagnostics come as a few runs in order, merged two by two. No two
-    // compare equal (serial numbers differ), so any merge gives the one
-    // order.
-    auto count = static_cast<std::uint32_t>(found_.size());
-    std::uint32_t first_out = 1;
-    while (first_out < count && !before(first_out, first_out - 1))
-        ++first_out;
-    if (first_out >= count)
-        return {}; // most texts
-    // The first run, the lines' own, holds most of them: the runs after it
-    // are merged among themselves first, and with it only once, at the end.
-    std::vector<std::uint32_t> runs{first_out};
-    for (std::uint32_t i = first_out + 1; i < count; ++i)
-        if (before(i, i - 1))
-            runs.push_back(i);
-    runs.push_back(count);
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), std::uint32_t{0});
-    std::vector<std::uint32_t> merged(order); // the first run stands in both
-    while (runs.size() > 2) {
-        std::size_t kept = 1;
-        for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
-            auto from = order.begin() + runs[r];
-            auto middle = order.begin() + runs[r + 1];
-            auto to = r + 2 < runs.size() ? order.begin() + runs[r + 2] : middle;
-            std::merge(from, middle, middle, to, merged.begin() + runs[r], before);
-            runs[kept++] = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
-        }
-        runs.resize(kept);
-        order.swap(merged);
-    }
-    auto rest = order.begin() + first_out;
-    std::merge(order.begin(), rest, rest, order.end(), merged.begin(), before);
-    return merged;
-}
-
-message_text& message_text::operator<<(std::int64_t number)
-{
-    char digits[24];
-    auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-    (void)error;
-    return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+    // No two compare equal: serial numbers differ.
+    std::sort(found_.begin(), found_.end(), [](const gathered& a, const gathered& b) {
+        return std::tie(a.place.line, a.place.column, a.group, a.serial) <
+               std::tie(b.place.line, b.place.column, b.group, b.serial);
+    });
+    check_result result;
+    result.reserve(found_.size());
+    for (gathered& g : found_)
+        result.push_back(std::move(g.found));
+    found_.clear();
+    return result;
 }
 
 message_text& message_text::operator<<(const quote& q)
 {
-    // Short plain ASCII, nearly every quote, goes as it is; anything else
-    // through the rules of visible_text.h. Its pieces, a few bytes each,
-    // are copied without a call and checked together once copied.
-    std::size_t width = q.parts[0].size() + q.parts[1].size() + q.parts[2].size();
-    if (width > QUOTE_WIDTH)
-        return quote_slowly(q);
-    char* start = report_.room(width + 2);
-    char* at = start + 1;
-    // Most quotes are of one piece or two: an empty one is passed over
-    // with one test, where copying it would take four.
-    at = put_short(at, q.parts[0]);
-    for (std::size_t i = 1; i < std::size(q.parts); ++i)
-        if (!q.parts[i].empty())
-            at = put_short(at, q.parts[i]);
-    if (!shows_as_it_is({start + 1, width}))
-        return quote_slowly(q); // what was copied is written over
-    *start = '\'';
-    *at = '\'';
-    report_.used_ += width + 2;
+    std::string whole;
+    for (std::string_view part : q.parts)
+        whole += part;
+    text_ += '\'';
+    append_visible(text_, whole, QUOTE_WIDTH);
+    text_ += '\'';
     return *this;
 }
 
 message_text& message_text::operator<<(const shown& text)
 {
-    if (text.text.size() <= QUOTE_WIDTH && shows_as_it_is(text.text))
-        return *this << text.text; // inline, where put_visible is a call
-    char* start = report_.room(visible_room(text.text.size(), QUOTE_WIDTH));
-    report_.used_ += static_cast<std::size_t>(put_visible(start, text.text, QUOTE_WIDTH) - start);
+    append_visible(text_, text.text, QUOTE_WIDTH);
     return *this;
 }
 
@@ -334,20 +199,6 @@ bool rounded_text(double number, number_text& out)
         put(decimal(i));
     out[at] = '\0';
     return true;
-}
-
-message_text& message_text::quote_slowly(const quote& q)
-{
-    // The pieces as one text, as far as any of it can show.
-    std::array<char, bytes_that_can_show(QUOTE_WIDTH)> whole;
-    std::size_t size = 0;
-    for (std::string_view part : q.parts) {
-        std::size_t taken = std::min(part.size(), whole.size() - size);
-        if (taken > 0) // an unused piece views nothing, not even a byte
-            std::memcpy(whole.data() + size, part.data(), taken);
-        size += taken;
-    }
-    return *this << '\'' << shown{{whole.data(), size}} << '\'';
 }
 
 const space_lookalike* space_lookalike_at(std::string_view text)

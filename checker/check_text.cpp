@@ -78,9 +78,9 @@ void check_hidden_text(check_report& report, std::string_view bytes)
         std::string_view lost = text.substr(zero + 1, piece_end - zero - 1);
         lost = lost.substr(0, lost.find(';'));
         if (before.find(';') == std::string_view::npos && holds_text(lost)) {
-            message_text message(report);
+            message_text message;
             message << "a zero byte ends the line for rigsmith: it never reads " << quote(lost);
-            report.add(at, severity::warning, code_id::text_ignored, message);
+            report.add(at, severity::warning, code_id::text_ignored, message.text());
         }
         zero = text.find('\0', piece_end);
     }
@@ -116,12 +116,12 @@ bool is_car_file(std::string_view bytes)
 
 void report_car_file(check_report& report, std::size_t size)
 {
-    message_text message(report);
+    message_text message;
     message << "this is a car file (" << static_cast<std::int64_t>(size)
             << (size == CAR_FILE_SIZE ? " bytes" : " bytes, where one has 572")
             << ", starting with the car file header), not a definition text: rigdump prints a car file as a "
                "definition text (rigdump car.cf > car.txt), which rigcheck and rigsmith read";
-    report.add(WHOLE_TEXT_RANGE, severity::error, code_id::car_file, message);
+    report.add(WHOLE_TEXT_RANGE, severity::error, code_id::car_file, message.text());
 }
 
 std::size_t first_lone_cr_line_end(std::string_view bytes)

@@ -41,20 +41,20 @@ bool report_rim_cut_short(check_report& report, const tire_value& tire, const ti
     std::string_view rest = tire.value.substr(std::min(end, tire.value.size()));
     if (rest.size() > 1 && rest[0] == ',' && is_digit(rest[1])) {
         std::size_t digits = digits_end(rest, 1);
-        message_text message(report);
+        message_text message;
         message << quote(name) << " rim " << quote(rim, rest.substr(0, digits))
                 << ": rigsmith reads the rim up to the comma and stores " << rim << "; write " << rim << '.'
                 << rest.substr(1, digits - 1) << " (the decimal point is a full stop)";
-        report.add({shifted(tire.at, end), digits}, severity::warning, code_id::trailing_text, message, tire.key);
+        report.add({shifted(tire.at, end), digits}, severity::warning, code_id::trailing_text, message.text(), tire.key);
         return true;
     }
     if (end == text.size() && end == TIRE_TEXT_LEN - 1 && !rest.empty() && (is_digit(rest[0]) || rest[0] == '.')) {
         std::size_t more = digits_end(rest, 0, true);
-        message_text message(report);
+        message_text message;
         message << "rigsmith keeps only the first 31 characters of a tire size, so it reads the rim of "
                 << quote(name) << " as " << rim << ", not " << rim << rest.substr(0, more)
                 << ": write the size without the spaces, as in " << quote(name, " ", EXAMPLE_TIRE_SIZE);
-        report.add({shifted(tire.at, end), more}, severity::warning, code_id::text_ignored, message, tire.key);
+        report.add({shifted(tire.at, end), more}, severity::warning, code_id::text_ignored, message.text(), tire.key);
         return true;
     }
     std::size_t gap = rest.find_first_not_of(" \t");
@@ -66,10 +66,10 @@ bool report_rim_cut_short(check_report& report, const tire_value& tire, const ti
         float meant = 0;
         std::size_t pos = 0;
         if (scan_float(joined, pos, meant) && plausible(RIM, meant)) {
-            message_text message(report);
+            message_text message;
             message << quote(name) << " rim " << quote(rim, rest.substr(0, digits))
                     << " has a space inside the number: rigsmith stores " << rim << "; write " << joined;
-            report.add({shifted(tire.at, end), digits}, severity::warning, code_id::trailing_text, message,
+            report.add({shifted(tire.at, end), digits}, severity::warning, code_id::trailing_text, message.text(),
                        tire.key);
             return true;
         }
@@ -132,7 +132,7 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
     std::string_view text(tire.text.data());
     tire_reading reading;
     if (!read_tire_size(text, reading)) {
-        message_text message(report);
+        message_text message;
         // What is missing stands where the size ends at the latest: never
         // past the line's end.
         std::size_t size_end = trimmed_end(text).size();
@@ -152,7 +152,7 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
             if (reading.at >= text.size() && text.size() == TIRE_TEXT_LEN - 1)
                 message << " (rigsmith keeps only the first 31 characters of a tire size)";
         }
-        report.add(where, severity::error, code_id::bad_tire, message);
+        report.add(where, severity::error, code_id::bad_tire, message.text());
         return {};
     }
     bool rim_explained = report_rim_cut_short(report, tire, reading);
@@ -163,7 +163,7 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
             continue;
         const tire_part_range& range = TIRE_PART_RANGES[part];
         std::string_view written = text.substr(reading.start[part], reading.end[part] - reading.start[part]);
-        message_text message(report);
+        message_text message;
         message << quote(name) << ' ' << range.name << ' ' << quote(written);
         if (infinite)
             message << " is beyond the range of a float: rigsmith stores infinity";
@@ -173,7 +173,7 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
             message << " is no tire's (they run from " << static_cast<std::int32_t>(range.least) << " to "
                     << static_cast<std::int32_t>(range.most) << range.unit << "): rigsmith stores " << written;
         report.add({shifted(at, reading.start[part]), written.size()}, severity::warning,
-                   infinite ? code_id::out_of_range : code_id::implausible, message, key);
+                   infinite ? code_id::out_of_range : code_id::implausible, message.text(), key);
     }
     return std::string(text.substr(reading.start[0], reading.end[2] - reading.start[0]));
 }

@@ -5,7 +5,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "car_layout.h"
 #include "decimal.h"
@@ -52,31 +51,13 @@ bool digits_with_lookalikes(std::string_view token)
     return lookalike && (digit || only_o);
 }
 
-// A text put together from pieces of one line, on the stack: a fix, or a
-// number as it was meant. Pieces of a line and a number or two always fit;
-// what would not is left out rather than written past the end.
-class line_text {
-public:
-    line_text& operator<<(std::string_view piece)
-    {
-        std::size_t count = std::min(piece.size(), bytes_.size() - size_);
-        std::memcpy(bytes_.data() + size_, piece.data(), count);
-        size_ += count;
-        return *this;
-    }
-    line_text& operator<<(char c) { return *this << std::string_view(&c, 1); }
-    std::string_view view() const { return {bytes_.data(), size_}; }
-    bool empty() const { return size_ == 0; }
-
-private:
-    std::array<char, 2 * LINE_LEN> bytes_;
-    std::size_t size_ = 0;
-};
-
-void put_digits_for_lookalikes(line_text& out, std::string_view text)
+// The digits that `text`'s letters resemble, its digits as they are.
+std::string digits_for_lookalikes(std::string_view text)
 {
+    std::string digits;
     for (char c : text)
-        out << digit_it_resembles(c);
+        digits += digit_it_resembles(c);
+    return digits;
 }
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix)
@@ -101,7 +82,8 @@ void add_about(check_report& report, text_range at, severity level, code_id code
                const reading& read)
 {
     number_text buffer;
-    report.add(at, level, code, message, read.index, number_stored_text(read.key, read.record, read.number, buffer));
+    report.add(at, level, code, message.text(), read.index,
+               std::string(number_stored_text(read.key, read.record, read.number, buffer)));
 }
 
 message_text& operator<<(message_text& message, const reading& read)
@@ -116,7 +98,7 @@ void report_not_a_number(check_report& report, const reading& read, std::string_
     if (!report.wants(code_id::not_a_number, severity::warning))
         return;
     std::string_view shown = trimmed(value);
-    message_text message(report);
+    message_text message;
     if (shown.empty()) {
         message << quote(read.key.name) << " has no value after the space: rigsmith stores 0";
         add_about(report, {at, 1}, severity::warning, code_id::not_a_number, message, read);
@@ -127,9 +109,7 @@ void report_not_a_number(check_report& report, const reading& read, std::string_
     std::string_view rest = trimmed(shown.substr(1));
     std::string_view token = first_word(shown);
     bool lookalikes = looks_like_digit(first) && digits_with_lookalikes(token);
-    line_text digits_meant;
-    if (lookalikes)
-        put_digits_for_lookalikes(digits_meant, token);
+    std::string digits_meant = lookalikes ? digits_for_lookalikes(token) : std::string();
     if (first == '=' || first == ':')
         message << ": write " << quote(read.key.name, " ", rest) << ", without the '" << first << '\'';
     else if (first == '"' || first == '\'')
@@ -140,14 +120,14 @@ void report_not_a_number(check_report& report, const reading& read, std::string_
         message << ": write the sign next to the digits, as in " << quote(shown.substr(0, 1), rest);
     else if (lookalikes)
         message << ": it starts with the letter '" << first << "', not a digit; write "
-                << quote(digits_meant.view());
+                << quote(digits_meant);
     else if (starts_with_ignoring_case(shown, "inf") || starts_with_ignoring_case(shown, "nan"))
         message << " (it has no words for infinity or not-a-number)";
     add_about(report, {at, token.size()}, severity::warning, code_id::not_a_number, message, read);
     if ((first == '=' || first == ':') && !rest.empty() && rest.front() != ';')
         report.add_fix({at, static_cast<std::size_t>(rest.data() - shown.data())}, "");
     else if (lookalikes)
-        report.add_fix({at, token.size()}, digits_meant.view());
+        report.add_fix({at, token.size()}, digits_meant);
 }
 
 // Whether the digits before the exponent of a matched number hold more
@@ -173,7 +153,7 @@ void check_float_range(check_report& report, const reading& read, float stored, 
         what = " is too small for a float: rigsmith stores 0";
     if (what == nullptr || !report.wants(code_id::out_of_range, severity::warning))
         return;
-    message_text message(report);
+    message_text message;
     message << quote(read.number) << what;
     add_about(report, {at, read.number.size()}, severity::warning, code_id::out_of_range, message, read);
 }
@@ -186,7 +166,7 @@ void check_integer(check_report& report, const reading& read, std::string_view v
     double meant = decimal_to_double(value);
     if (meant == static_cast<double>(read.integer) || !report.wants(code_id::integer_value, severity::warning))
         return;
-    message_text message(report);
+    message_text message;
     message << quote(read.key.name) << " takes a whole number: rigsmith reads " << quote(read.number) << " as "
             << read.integer;
     if (integer_end == 0)
@@ -359,12 +339,12 @@ void report_glued(check_report& report, const reading& read, std::string_view re
     std::size_t comma_digits = 0;
     while (comma_digits + 1 < rest.size() && is_digit(rest[comma_digits + 1]))
         ++comma_digits;
-    message_text message(report);
+    message_text message;
     // A certain fix: the bytes from `fix_at` replaced by `fixed`; none when
     // `fix_length` is 0.
     text_position fix_at = at;
     std::size_t fix_length = 0;
-    line_text fixed;
+    std::string fixed;
     // The number and what is glued to it, from the number's start.
     text_position number_at = {at.line, at.column - static_cast<std::int32_t>(read.number.size())};
     conversion converted; // what a unit glued on converts to, where one does
@@ -373,30 +353,28 @@ void report_glued(check_report& report, const reading& read, std::string_view re
         if (digits_only && thousands_groups(token)) {
             // The number without the commas, and as it reads with a
             // decimal comma.
-            line_text thousands;
-            thousands << read.number;
+            std::string thousands(read.number);
             for (std::size_t i = 1; i < token.size(); i += 4)
-                thousands << token.substr(i, 3);
-            std::string_view added = thousands.view().substr(read.number.size());
-            message << "; write " << thousands.view() << " (without a thousands separator)";
-            line_text decimals;
-            decimals << read.number << '.' << rest.substr(1, 3);
-            std::string_view fraction = decimals.view().substr(read.number.size());
+                thousands += token.substr(i, 3);
+            std::string decimals = std::string(read.number) + '.' + std::string(rest.substr(1, 3));
+            message << "; write " << thousands << " (without a thousands separator)";
             if (token.size() == 4)
-                message << ", or " << decimals.view() << " if the comma is a decimal comma";
+                message << ", or " << decimals << " if the comma is a decimal comma";
             // Read both ways, the comma is fixed only where the key's
             // range leaves one reading.
-            bool as_thousands = plausible_reading(read, thousands.view());
-            bool as_decimals = token.size() == 4 && plausible_reading(read, decimals.view());
+            bool as_thousands = plausible_reading(read, thousands);
+            bool as_decimals = token.size() == 4 && plausible_reading(read, decimals);
             if (token.size() > 4 || as_thousands != as_decimals) {
+                // What follows the number: the comma's groups, or its point and digits.
                 fix_length = token.size();
-                fixed << (as_thousands || token.size() > 4 ? added : fraction);
+                fixed = (as_thousands || token.size() > 4 ? thousands : decimals).substr(read.number.size());
             }
         } else if (std::size_t point = read.number.find('.');
                    point != std::string_view::npos && read.number.size() - point == 4 && digits_only_after(read.number, point)) {
             // 1.420,5: the point separates thousands, the comma decimals.
-            fixed << read.number.substr(0, point) << read.number.substr(point + 1) << '.' << rest.substr(1, comma_digits);
-            message << "; write " << fixed.view() << " (without the point between thousands, and with a full stop "
+            fixed = std::string(read.number.substr(0, point)) + std::string(read.number.substr(point + 1)) + '.' +
+                    std::string(rest.substr(1, comma_digits));
+            message << "; write " << fixed << " (without the point between thousands, and with a full stop "
                     << "for the decimal comma)";
             if (comma_digits + 1 == token.size()) {
                 fix_at = number_at;
@@ -407,7 +385,7 @@ void report_glued(check_report& report, const reading& read, std::string_view re
                     << " (the decimal point is a full stop)";
             if (digits_only && comma_digits + 1 == token.size()) {
                 fix_length = token.size();
-                fixed << '.' << rest.substr(1, comma_digits);
+                fixed = '.' + std::string(rest.substr(1, comma_digits));
             }
         }
     } else if (std::size_t power = power_of_ten_length(rest); power > 0 && decimal) {
@@ -417,8 +395,7 @@ void report_glued(check_report& report, const reading& read, std::string_view re
     } else if (const space_lookalike* separator = space_lookalike_at(rest);
                separator != nullptr && digits_only && rest.size() > separator->bytes.size() &&
                is_digit(rest[separator->bytes.size()])) {
-        line_text joined;
-        joined << read.number;
+        std::string joined(read.number);
         std::size_t end = 0;
         for (const space_lookalike* next = separator; next != nullptr; next = space_lookalike_at(rest.substr(end))) {
             std::size_t digits = end + next->bytes.size();
@@ -426,12 +403,12 @@ void report_glued(check_report& report, const reading& read, std::string_view re
                 ++digits;
             if (digits == end + next->bytes.size())
                 break;
-            joined << rest.substr(end + next->bytes.size(), digits - end - next->bytes.size());
+            joined += rest.substr(end + next->bytes.size(), digits - end - next->bytes.size());
             end = digits;
         }
         message << quote(read.number, rest.substr(0, end)) << " has a " << separator->name << " ("
                 << shown{separator->bytes} << ") between its digits, which rigsmith does not read as a space or "
-                << "as part of the number: it stores " << read << "; write " << joined.view();
+                << "as part of the number: it stores " << read << "; write " << joined;
     } else if (decimal && incomplete_exponent(rest)) {
         message << quote(read.number, token) << " has an exponent letter with no digits after it: rigsmith stores "
                 << read << "; write the exponent's digits (as in " << read.number << rest.front() << "3), or leave out "
@@ -443,9 +420,9 @@ void report_glued(check_report& report, const reading& read, std::string_view re
                 << ": rigsmith reads no hexadecimal numbers and stores 0; write the number in decimal";
     } else if (decimal && digits_with_lookalikes(token)) {
         char letter = *std::find_if(token.begin(), token.end(), looks_like_digit);
-        put_digits_for_lookalikes(fixed, token);
+        fixed = digits_for_lookalikes(token);
         message << quote(read.number, token) << " has the letter '" << letter << "' where a digit belongs: rigsmith stores "
-                << read << "; write " << read.number << fixed.view();
+                << read << "; write " << read.number << fixed;
         fix_length = token.size();
     } else if (decimal && (c == 'e' || c == 'E' || c == 'd' || c == 'D') && spaced_exponent(rest)) {
         message << quote(read.number, trimmed_end(rest)) << " has a space inside its exponent: rigsmith stores " << read
@@ -457,12 +434,12 @@ void report_glued(check_report& report, const reading& read, std::string_view re
         if (converted.other[0] == '\0' && token.size() == rest.size()) { // a word of one meaning, and only it
             fix_at = number_at;
             fix_length = read.number.size() + token.size();
-            fixed << converted.value.data() << " ; " << read.number << token;
+            fixed = std::string(converted.value.data()) + " ; " + std::string(read.number) + std::string(token);
         }
     } else if (is_letter(c) || c == '%' || static_cast<unsigned char>(c) >= 0x80) {
         if (fit_of(read, unit) == unit_fit::own && token.size() == rest.size()) {
             fix_length = token.size(); // the key's own unit, into a comment
-            fixed << " ; " << token;
+            fixed = " ; " + std::string(token);
         }
         message << "the unit " << quote(token) << " is glued to the number: rigsmith stores " << read
                 << " and converts no units; write the number alone (a comment can name the unit: " << read.number
@@ -473,7 +450,7 @@ void report_glued(check_report& report, const reading& read, std::string_view re
     }
     add_about(report, {at, token.size()}, severity::warning, code_id::trailing_text, message, read);
     if (fix_length > 0)
-        report.add_fix({fix_at, fix_length}, fixed.view());
+        report.add_fix({fix_at, fix_length}, fixed);
 }
 
 // Text after the number and white space: 1 500, a second key, a unit.
@@ -485,9 +462,9 @@ void report_after_space(check_report& report, const reading& read, std::string_v
     char c = next.front();
     bool number_follows = is_digit(c) || ((c == '+' || c == '-' || c == '.') && next.size() > 1 && is_digit(next[1]));
     severity level = severity::warning;
-    message_text message(report);
+    message_text message;
     text_range fix{at, 0}; // a certain fix: replaced by `fixed`; none when empty
-    line_text fixed;
+    std::string fixed;
     if (gap.find('\r') != std::string_view::npos) {
         message << "a lone CR does not end a line for rigsmith, so " << quote(shown)
                 << " is read as part of this value: save the text with LF or CR LF line ends";
@@ -511,7 +488,8 @@ void report_after_space(check_report& report, const reading& read, std::string_v
             std::size_t length = read.number.size() + gap.size();
             fix.at = {at.line, at.column - static_cast<std::int32_t>(length)};
             fix.length = static_cast<std::int32_t>(length + shown.size());
-            fixed << converted.value.data() << " ; " << read.number << gap << shown;
+            fixed = std::string(converted.value.data()) + " ; " + std::string(read.number) + std::string(gap) +
+                    std::string(shown);
         }
     } else {
         level = severity::note;
@@ -522,7 +500,7 @@ void report_after_space(check_report& report, const reading& read, std::string_v
     }
     add_about(report, {at, shown.size()}, level, code_id::trailing_text, message, read);
     if (fix.length > 0)
-        report.add_fix(fix, fixed.view());
+        report.add_fix(fix, fixed);
 }
 
 void check_trailing(check_report& report, const reading& read, std::string_view value, std::size_t end,
@@ -552,7 +530,7 @@ bool report_skipped(check_report& report, const number_value& line, const readin
     code_id code = found_number ? code_id::trailing_text : code_id::not_a_number;
     if (!report.wants(code, severity::warning))
         return found_number;
-    message_text message(report);
+    message_text message;
     only_a_space_separates(message, read.key.name, line.skipped) << ": rigsmith skips " << quote(line.skipped);
     if (found_number)
         message << " and reads the value from " << quote(trimmed(value));

@@ -7,10 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 enum class severity { error, warning, note };
@@ -32,14 +31,11 @@ constexpr std::string_view severity_name(severity level)
 // An edit that makes the text say what it surely meant: the bytes of one
 // line from `column` to just before `end_column` replaced by
 // `replacement`. Given only where the intended text is certain.
-//
-// The texts of a fix and of a diagnostic are views: of the check_result
-// they come from (see below), or of text that outlives them.
 struct text_fix {
     std::int32_t line;
     std::int32_t column;
     std::int32_t end_column;
-    std::string_view replacement;
+    std::string replacement;
 };
 
 struct diagnostic {
@@ -56,57 +52,13 @@ struct diagnostic {
     // key was first set), not one of its own.
     bool related;
     std::string_view code; // "unknown-key", ...: one of CHECK_CODES
-    std::string_view message;
-    std::string_view stored;    // the value rigsmith stores for the key concerned, as text; empty when none
-    std::span<const text_fix> fixes; // none where the intended text is a guess
+    std::string message;
+    std::string stored;    // the value rigsmith stores for the key concerned, as text; empty when none
+    std::vector<text_fix> fixes; // none where the intended text is a guess
 };
 
-// The diagnostics of one check, in file order, and the texts they view.
-//
-// A text may hold a mistake on each of its 256 lines, and checking runs on
-// every keystroke in an editor: rather than a string of its own for each
-// message, stored value and replacement, all of them stand in one buffer
-// that the result owns, and its diagnostics view it. They are valid as
-// long as the result lives, wherever it is moved (a move keeps the
-// buffers where they are). So that no view outlives them, a result is
-// never copied, and a temporary one hands out no diagnostic: name it
-// first (a range-for over a temporary is fine, as the loop keeps it).
-// Functions take the diagnostics as a span, given by all(): libc++ makes
-// no span of a result by itself, and libstdc++ makes one even of a
-// temporary, which all() refuses.
-class check_result {
-public:
-    check_result() = default;
-    check_result(std::unique_ptr<char[]> text, std::vector<text_fix> fixes, std::vector<diagnostic> found)
-        : text_(std::move(text)), fixes_(std::move(fixes)), found_(std::move(found))
-    {
-    }
-    check_result(check_result&&) = default;
-    check_result& operator=(check_result&&) = default;
-    check_result(const check_result&) = delete;
-    check_result& operator=(const check_result&) = delete;
-
-    std::size_t size() const { return found_.size(); }
-    bool empty() const { return found_.empty(); }
-
-    const diagnostic* begin() const& { return found_.data(); }
-    const diagnostic* end() const& { return found_.data() + found_.size(); }
-    const diagnostic& operator[](std::size_t i) const& { return found_[i]; }
-    const diagnostic& front() const& { return found_.front(); }
-    const diagnostic& back() const& { return found_.back(); }
-    std::span<const diagnostic> all() const& { return found_; }
-    const diagnostic* begin() const&& = delete;
-    const diagnostic* end() const&& = delete;
-    const diagnostic& operator[](std::size_t i) const&& = delete;
-    const diagnostic& front() const&& = delete;
-    const diagnostic& back() const&& = delete;
-    std::span<const diagnostic> all() const&& = delete;
-
-private:
-    std::unique_ptr<char[]> text_;  // what the views of found_ and fixes_ point into
-    std::vector<text_fix> fixes_;   // what the diagnostics' fixes view
-    std::vector<diagnostic> found_;
-};
+// The diagnostics of one check, in file order.
+using check_result = std::vector<diagnostic>;
 
 // The codes, each once: what scripts and -Wno- options name.
 struct check_code {

@@ -120,7 +120,7 @@ std::vector<ignore_entry> read_ignore_comments(std::string_view text)
 void report_unused(check_report& report, const ignore_entry& entry)
 {
     std::string_view keyword = entry.whole_file ? IGNORE_FILE : IGNORE;
-    message_text message(report);
+    message_text message;
     if (entry.name.empty())
         message << "'; rigcheck: " << keyword << "' names no code: write the codes after it, as in '; rigcheck: "
                 << keyword << " trailing-text'";
@@ -138,7 +138,7 @@ void report_unused(check_report& report, const ignore_entry& entry)
     else
         message << "nothing " << (entry.whole_file ? "in the file" : "on this line") << " gets " << quote(entry.name)
                 << ": remove it from the comment";
-    report.add(text_range(entry.at, entry.length), severity::note, code_id::unused_ignore, message);
+    report.add(text_range(entry.at, entry.length), severity::note, code_id::unused_ignore, message.text());
 }
 
 // The entries that act: a line's `ignore` comments at the end of lines, by

@@ -181,9 +181,9 @@ outcome compile_text(const dropped& text, bool colour, std::FILE* console)
         return not_done("not compiled, because it is too large for a definition text (more than 16 MiB)");
     check_result found = check_definition(text.bytes, check_options{});
     std::string report;
-    append_text_form(report, text.name, text.bytes, found.all(), text_options{false, colour});
+    append_text_form(report, text.name, text.bytes, found, text_options{false, colour});
     std::fputs(report.c_str(), console);
-    const std::string counts = problem_counts(found.all());
+    const std::string counts = problem_counts(found);
 
     const std::string car_path = with_extension(text.path, ".cf");
     const std::string kept = kind_of_path(car_path.c_str()) != path_kind::missing

@@ -29,7 +29,7 @@ void check_text(const std::uint8_t* data, std::size_t size)
     for (const diagnostic& d : found)
         if (d.line < 1 || d.column < 1 || d.end_line != d.line || d.end_column < d.column)
             __builtin_trap();
-    testkit::error_verdict errors = testkit::errors_in(found.all(), expected.line);
+    testkit::error_verdict errors = testkit::errors_in(found, expected.line);
     if (errors.any != expected.fails || (expected.fails && !errors.on_line))
         __builtin_trap();
 }
@@ -45,7 +45,7 @@ void check_dump(const std::uint8_t* data, std::size_t size)
     if (!decode_car_file(file, record) || !dump_definition(record, text, problem))
         return; // not reproducible by any text: rigdump refuses it
     check_result found = check_definition(text, {});
-    if (!testkit::wrong_in_dump_check(record, found.all()).empty())
+    if (!testkit::wrong_in_dump_check(record, found).empty())
         __builtin_trap();
 }
 

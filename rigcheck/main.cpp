@@ -418,12 +418,12 @@ int check_files(const settings& run)
                                                       : check_definition(bytes, run.check);
         if (failed)
             status = TROUBLE;
-        if (has_error_or_warning(found.all()) && status == CLEAN)
+        if (has_error_or_warning(found) && status == CLEAN)
             status = PROBLEMS;
         if (run.form == output_form::json) {
-            append_json_form(out, name, found.all());
+            append_json_form(out, name, found);
         } else {
-            append_text_form(out, name, bytes, found.all(), look);
+            append_text_form(out, name, bytes, found, look);
             if (applied > 0)
                 out += name + ": applied " + std::to_string(applied) + (applied == 1 ? " fix\n" : " fixes\n");
         }

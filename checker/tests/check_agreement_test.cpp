@@ -125,7 +125,7 @@ TEST(CheckAgreement, AnErrorExactlyWhenRigsmithFailsAndWhereItSays)
         ASSERT_EQ(compiles, !expected.fails) << text;
 
         check_result found = check_definition(text, {});
-        testkit::error_verdict errors = testkit::errors_in(found.all(), expected.line);
+        testkit::error_verdict errors = testkit::errors_in(found, expected.line);
         ASSERT_EQ(errors.any, expected.fails) << text;
         if (expected.fails) {
             ++failing;
@@ -155,7 +155,7 @@ TEST(CheckAgreement, ACarFileIsRefusedWholeWhereverRigsmithStops)
         check_result found = check_definition(text, {});
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].code, "car-file");
-        testkit::error_verdict errors = testkit::errors_in(found.all(), expected.line);
+        testkit::error_verdict errors = testkit::errors_in(found, expected.line);
         EXPECT_TRUE(errors.any && errors.on_line) << text.size() << " bytes, rigsmith stops on line " << expected.line;
     }
 }
@@ -204,7 +204,7 @@ TEST(CheckAgreement, ADumpedRecordDrawsOnlyWarningsAboutItsValues)
         std::string problem;
         ASSERT_TRUE(dump_definition(record, text, problem)) << problem;
         check_result found = check_definition(text, {});
-        ASSERT_EQ(testkit::wrong_in_dump_check(record, found.all()), "") << text;
+        ASSERT_EQ(testkit::wrong_in_dump_check(record, found), "") << text;
         plausible += testkit::plausible_and_finite(record);
     }
     EXPECT_GT(plausible, 200);

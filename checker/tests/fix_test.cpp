@@ -35,7 +35,7 @@ std::string car_of(const std::string& text)
 std::string fixed(const std::string& text)
 {
     check_result found = check_definition(text, check_options{});
-    return apply_fixes(text, found.all());
+    return apply_fixes(text, found);
 }
 
 } // namespace

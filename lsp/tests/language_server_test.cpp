@@ -334,9 +334,9 @@ TEST(LanguageServer, QuickFixesMakeWhatTheFixesMake)
         ASSERT_FALSE(edits.empty());
         std::string fixed = apply_text_edits(text, edits);
         check_result found = check_definition(text, {});
-        EXPECT_EQ(fixed, apply_fixes(text, found.all()));
+        EXPECT_EQ(fixed, apply_fixes(text, found));
         check_result left = check_definition(fixed, {});
-        EXPECT_FALSE(has_error_or_warning(left.all())) << fixed;
+        EXPECT_FALSE(has_error_or_warning(left)) << fixed;
     }
 }
 

@@ -97,7 +97,7 @@ void append_diagnostics(std::string& json, std::string_view bytes)
         // before, by its text, without parsing it again.
         room.put(i == 0 ? "{" : ",\n{");
         put_json_members(room, found[i]);
-        put_json_related(room, found.all(), i);
+        put_json_related(room, found, i);
         room.put(about_whole_text(found[i]) ? ",\"whole\":true}" : ",\"whole\":false}");
     }
     room.close();
