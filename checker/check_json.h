@@ -6,10 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "diagnostic.h"
-#include "output_room.h"
 
 // Appends `text` as a JSON string: quotes, backslashes and control bytes
 // escaped, UTF-8 kept, and a byte that is no part of UTF-8 (a file name or
@@ -17,20 +15,16 @@
 // number, so that the JSON is valid UTF-8 whatever the bytes.
 void append_json_string(std::string& out, std::string_view text);
 
-// The same written into `room`, for a report of many strings (see
-// output_room.h). Like the functions below, it makes room for itself.
-void put_json_string(output_room& room, std::string_view text);
-
-// Writes what `d` says as JSON members, without the braces around them,
+// Appends what `d` says as JSON members, without the braces around them,
 // for callers that add members of their own: "line", "column", "end_line",
 // "end_column" (just after the range's last byte), "severity", "code",
 // "message", "stored" (a string, or null when there is none) and "fixes"
 // (each a "range" of line, column, end_line and end_column, and its
 // "replacement").
-void put_json_members(output_room& room, const diagnostic& d);
+void append_json_members(std::string& out, const diagnostic& d);
 
-// Writes the member "related": the notes that belong to found[index] (they
-// follow it in `found`, each marked related), each as an object of "line",
-// "column", "end_line", "end_column" and "message"; an empty list when it
-// has none.
-void put_json_related(output_room& room, std::span<const diagnostic> found, std::size_t index);
+// Appends the member "related": the notes that belong to found[index]
+// (they follow it in `found`, each marked related), each as an object of
+// "line", "column", "end_line", "end_column" and "message"; an empty list
+// when it has none.
+void append_json_related(std::string& out, std::span<const diagnostic> found, std::size_t index);

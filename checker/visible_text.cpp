@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <iterator>
 
-#include "output_room.h"
-
 namespace {
 
 constexpr char HEX[] = "0123456789abcdef";
@@ -61,64 +59,57 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t pos)
     return length;
 }
 
-char* put_visible_other(char* at, std::string_view text, std::size_t pos, visible_char& shown)
+bool shows_as_it_is(std::string_view text)
 {
-    unsigned char c = static_cast<unsigned char>(text[pos]);
-    if (c >= 0x80) {
-        if (std::size_t length = utf8_sequence_length(text, pos)) {
-            // Spaces that are none for rigsmith, and characters that show
-            // nothing at all, are named by their code point.
-            if (std::uint32_t code = invisible_code_point(text.substr(pos, length))) {
-                *at++ = '\\';
-                *at++ = 'u';
-                for (int shift = 12; shift >= 0; shift -= 4)
-                    *at++ = HEX[(code >> shift) & 0xF];
-                shown = {length, 6};
-                return at;
-            }
-            std::memcpy(at, text.data() + pos, length);
-            shown = {length, 1};
-            return at + length;
-        }
-    }
-    char named = c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : c == '\0' ? '0' : '\0';
-    *at++ = '\\';
-    if (named != '\0') {
-        *at++ = named;
-        shown = {1, 2};
-        return at;
-    }
-    *at++ = 'x';
-    *at++ = HEX[c >> 4];
-    *at++ = HEX[c & 0xF];
-    shown = {1, 4};
-    return at;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c < 0x7F; });
 }
 
-char* put_visible(char* at, std::string_view text, std::size_t max_width)
+visible_char append_visible_char(std::string& out, std::string_view text, std::size_t pos)
 {
-    // Most texts are short and plain ASCII: they go in one step.
-    if (text.size() <= max_width && shows_as_it_is(text))
-        return put_short(at, text);
-    std::size_t width = 0;
-    char* fits = at; // where the text is cut when it is too wide
-    for (std::size_t pos = 0; pos < text.size();) {
-        visible_char shown;
-        at = put_visible_char(at, text, pos, shown);
-        pos += shown.size;
-        width += shown.width;
-        if (width + ELLIPSIS.size() <= max_width)
-            fits = at;
-        if (width > max_width)
-            return put_short(fits, ELLIPSIS);
+    auto c = static_cast<unsigned char>(text[pos]);
+    if (c >= ' ' && c < 0x7F) {
+        out += static_cast<char>(c);
+        return {1, 1};
     }
-    return at;
+    if (std::size_t length = c >= 0x80 ? utf8_sequence_length(text, pos) : 0) {
+        // Spaces that are none for rigsmith, and characters that show
+        // nothing at all, are named by their code point.
+        if (std::uint32_t code = invisible_code_point(text.substr(pos, length))) {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += HEX[(code >> shift) & 0xF];
+            return {length, 6};
+        }
+        out += text.substr(pos, length);
+        return {length, 1};
+    }
+    char named = c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : c == '\0' ? '0' : '\0';
+    out += '\\';
+    if (named != '\0') {
+        out += named;
+        return {1, 2};
+    }
+    out += 'x';
+    out += HEX[c >> 4];
+    out += HEX[c & 0xF];
+    return {1, 4};
 }
 
 void append_visible(std::string& out, std::string_view text, std::size_t max_width)
 {
-    output_room room{.out = out, .stretch = 0};
-    room.ensure(visible_room(text.size(), max_width));
-    room.at = put_visible(room.at, text, max_width);
-    room.close();
+    std::size_t start = out.size();
+    std::size_t width = 0;
+    std::size_t fits = start; // where the text is cut when it is too wide
+    for (std::size_t pos = 0; pos < text.size();) {
+        visible_char shown = append_visible_char(out, text, pos);
+        pos += shown.size;
+        width += shown.width;
+        if (width + ELLIPSIS.size() <= max_width)
+            fits = out.size();
+        if (width > max_width) {
+            out.resize(fits);
+            out += ELLIPSIS;
+            return;
+        }
+    }
 }

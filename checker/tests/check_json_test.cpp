@@ -1,4 +1,4 @@
-// JSON strings written into room made at the end of a report.
+// JSON strings: what a JSON string cannot hold escaped, UTF-8 kept.
 #include "check_json.h"
 
 #include <string>
@@ -33,8 +33,7 @@ TEST(AppendJsonString, EscapesWhatJsonCannotHoldAndKeepsUtf8)
 
 TEST(AppendJsonString, FindsAnEscapeAtEveryPlace)
 {
-    // Plain bytes go eight at a time, the last eight over the ones before:
-    // every length up to three words, with an escaped byte at every place.
+    // Every length up to 24, with an escaped byte at every place.
     for (std::size_t size = 1; size <= 24; ++size) {
         for (std::size_t at = 0; at < size; ++at) {
             for (char c : {'"', '\x01', '\x7F'}) {
@@ -49,27 +48,6 @@ TEST(AppendJsonString, FindsAnEscapeAtEveryPlace)
                 EXPECT_EQ(json, expected) << size << ' ' << at;
             }
         }
-    }
-}
-
-TEST(PutJsonString, MakesRoomForEscapesWhereverTheRoomEnds)
-{
-    // Escapes take six bytes for one, more than the room made for the text
-    // as it is: written after prefixes that leave every amount of room in
-    // a stretch, none of the text or of what came before may be lost.
-    const std::string text = "key " + std::string(100, '\x01') + " \xE9";
-    std::string escaped = "\"key ";
-    for (int i = 0; i < 100; ++i)
-        escaped += "\\u0001";
-    escaped += " \\u00e9\"";
-    for (std::size_t prefix = 1400; prefix <= 1536; ++prefix) {
-        std::string out;
-        output_room room{out};
-        room.put(std::string(prefix, 'p'));
-        put_json_string(room, text);
-        room.put("}");
-        room.close();
-        EXPECT_EQ(out, std::string(prefix, 'p') + escaped + "}") << prefix;
     }
 }
 

@@ -36,8 +36,8 @@ TEST(AppendVisible, ShowsEveryByteAsPlainText)
 
 TEST(ShowsAsItIs, FindsAnyByteThatIsNotPrintableAscii)
 {
-    // It reads eight bytes at a time: every length up to three words, with
-    // each bad byte at every place, and the edges of the printable range.
+    // Every length up to 24, with each bad byte at every place, and the
+    // edges of the printable range.
     for (std::size_t length = 0; length <= 24; ++length) {
         std::string text(length, '~');
         EXPECT_TRUE(shows_as_it_is(text)) << length;
@@ -65,7 +65,7 @@ TEST(AppendVisible, CutsWideTextsWithinTheirWidth)
     EXPECT_EQ(shown, "abcde\\t...");
 }
 
-TEST(PutVisibleChar, SaysHowManyBytesAndColumns)
+TEST(AppendVisibleChar, SaysHowManyBytesAndColumns)
 {
     struct {
         std::string_view text;
@@ -81,10 +81,11 @@ TEST(PutVisibleChar, SaysHowManyBytesAndColumns)
         {"\xFF", "\\xff", 1, 4},
     };
     for (const auto& c : cases) {
-        char out[MOST_VISIBLE_BYTES];
-        visible_char shown;
-        char* end = put_visible_char(out, c.text, 0, shown);
-        EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(end - out)), c.shown) << c.text;
+        // Appended after what the string holds.
+        std::string out = "[";
+        visible_char shown = append_visible_char(out, c.text, 0);
+        EXPECT_EQ(out.substr(0, 1), "[") << c.text;
+        EXPECT_EQ(out.substr(1), c.shown) << c.text;
         EXPECT_EQ(shown.size, c.size) << c.text;
         EXPECT_EQ(shown.width, c.width) << c.text;
     }

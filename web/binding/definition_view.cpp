@@ -91,16 +91,14 @@ void append_diagnostics(std::string& json, std::string_view bytes)
 {
     json += "\"diagnostics\":[";
     check_result found = check_definition(bytes, check_options{});
-    output_room room{json};
     for (std::size_t i = 0; i < found.size(); ++i) {
         // One a line: the page takes each that is as it was from the view
         // before, by its text, without parsing it again.
-        room.put(i == 0 ? "{" : ",\n{");
-        put_json_members(room, found[i]);
-        put_json_related(room, found, i);
-        room.put(about_whole_text(found[i]) ? ",\"whole\":true}" : ",\"whole\":false}");
+        json += i == 0 ? "{" : ",\n{";
+        append_json_members(json, found[i]);
+        append_json_related(json, found, i);
+        json += about_whole_text(found[i]) ? ",\"whole\":true}" : ",\"whole\":false}";
     }
-    room.close();
     json += "]";
 }
 
