@@ -133,7 +133,7 @@ void report_duplicates(check_run& run)
             message << " (" << history.settings << " times in all)";
         message << ": rigsmith keeps only this last value; it was first set on line " << history.first_key_at.line;
         std::size_t length = CAR_KEYS[key].name.size();
-        run.report.add({history.last_key_at, length}, severity::warning, code_id::duplicate_key, message.text(),
+        run.report.add({history.last_key_at, length}, severity::warning, code_id::duplicate_key, std::move(message).text(),
                        static_cast<int>(key));
         run.report.add_note({history.first_key_at, length}, code_id::duplicate_key, "first set here",
                             static_cast<int>(key));
@@ -151,7 +151,7 @@ void report_indented(check_report& report, int key, std::string_view value, text
             << (tire ? "" : " and stores 0") << ": indent with a tab, or not at all";
     // The line stores 0 whatever a later line stores; a tire size is read
     // only once all lines are applied.
-    report.add(at, severity::warning, code_id::indented_key, message.text(), key, tire ? "" : "0");
+    report.add(at, severity::warning, code_id::indented_key, std::move(message).text(), key, tire ? "" : "0");
     // The key at the line's start, where it was meant to be read.
     std::size_t indent = static_cast<std::size_t>(at.length) - key_name(key).size();
     report.add_fix({at.at, indent}, "");
@@ -309,7 +309,7 @@ void check_tires(check_run& run)
             message_text message;
             message << quote(tire.name) << " is never set: rigsmith needs both tire sizes; add a line such as "
                     << quote(tire.name, " ", EXAMPLE_TIRE_SIZE);
-            run.report.add(WHOLE_TEXT_RANGE, severity::error, code_id::missing_tire, message.text());
+            run.report.add(WHOLE_TEXT_RANGE, severity::error, code_id::missing_tire, std::move(message).text());
         }
     }
 }
@@ -352,7 +352,7 @@ text_range value_position(const check_run& run, int key)
 
 void report_implausible(check_run& run, int key, message_text& message)
 {
-    run.report.add(value_position(run, key), severity::warning, code_id::implausible, message.text(), key);
+    run.report.add(value_position(run, key), severity::warning, code_id::implausible, std::move(message).text(), key);
 }
 
 float gear_ratio(const check_run& run, std::size_t g)
@@ -500,7 +500,7 @@ void check_plausible(check_run& run)
             // On the line that asks for them, when one does.
             bool asked = run.keys[static_cast<std::size_t>(NUM_GEARS)].settings > 0;
             int key = asked ? NUM_GEARS : unset.front();
-            run.report.add(value_position(run, key), severity::warning, code_id::implausible, message.text(), key);
+            run.report.add(value_position(run, key), severity::warning, code_id::implausible, std::move(message).text(), key);
         }
         check_gear_ratios(run, gears);
     }
@@ -515,7 +515,7 @@ void note_unset_keys(check_run& run)
             continue; // a tire size never set is an error of its own
         message_text message;
         message << quote(CAR_KEYS[key].name) << " is never set, so rigsmith stores its default";
-        run.report.add(WHOLE_TEXT_RANGE, severity::note, code_id::unset_key, message.text(), static_cast<int>(key));
+        run.report.add(WHOLE_TEXT_RANGE, severity::note, code_id::unset_key, std::move(message).text(), static_cast<int>(key));
     }
 }
 
@@ -533,6 +533,8 @@ check_result check_definition(std::string_view bytes, const check_options& optio
     std::unique_ptr<line_store> store(new line_store);
     bool complete = read_definition_text(bytes, *store);
     check_run run(options);
+    // A line has at most a few diagnostics, nearly always none.
+    run.report.reserve(2 * static_cast<std::size_t>(store->line_count) + 16);
     text_encoding encoding = encoding_of(bytes);
     if (encoding == text_encoding::utf8_bom)
         report_utf8_bom(run.report);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "append_number.h"
 #include "visible_text.h"
 
 namespace {
@@ -11,10 +12,14 @@ namespace {
 void append_range(std::string& out, std::int32_t line, std::int32_t column, std::int32_t end_line,
                   std::int32_t end_column)
 {
-    out += "\"line\":" + std::to_string(line);
-    out += ",\"column\":" + std::to_string(column);
-    out += ",\"end_line\":" + std::to_string(end_line);
-    out += ",\"end_column\":" + std::to_string(end_column);
+    out += "\"line\":";
+    append_number(out, line);
+    out += ",\"column\":";
+    append_number(out, column);
+    out += ",\"end_line\":";
+    append_number(out, end_line);
+    out += ",\"end_column\":";
+    append_number(out, end_column);
 }
 
 } // namespace
@@ -22,25 +27,32 @@ void append_range(std::string& out, std::int32_t line, std::int32_t column, std:
 void append_json_string(std::string& out, std::string_view text)
 {
     constexpr char HEX[] = "0123456789abcdef";
+    auto plain = [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; };
     out += '"';
     for (std::size_t pos = 0; pos < text.size();) {
+        // A run of bytes that stand as they are, at once: nearly all of
+        // every text.
+        std::size_t end = pos;
+        while (end < text.size() && plain(text[end]))
+            ++end;
+        out += text.substr(pos, end - pos);
+        if (end == text.size())
+            break;
+        pos = end;
         auto c = static_cast<unsigned char>(text[pos]);
         if (std::size_t length = c >= 0x80 ? utf8_sequence_length(text, pos) : 0) {
             out += text.substr(pos, length);
             pos += length;
-            continue;
-        }
-        if (c == '"' || c == '\\') {
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
+            ++pos;
         } else {
             out += "\\u00";
             out += HEX[c >> 4];
             out += HEX[c & 0xF];
+            ++pos;
         }
-        ++pos;
     }
     out += '"';
 }

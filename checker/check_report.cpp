@@ -5,7 +5,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <tuple>
 
 #include "float_text.h"
 #include "visible_text.h"
@@ -34,14 +33,22 @@ bool check_report::start(code_id code, severity level)
     return !last_dropped_; // a dropped diagnostic's notes and fixes go with it
 }
 
-void check_report::put(text_range at, severity level, code_id code, std::string message, int key, std::string stored)
+void check_report::put(text_range at, severity level, code_id code, std::string&& message, int key, std::string&& stored)
 {
     if (level != severity::note)
         ++serious_;
+    gathered& g = found_.emplace_back();
+    g.found.line = g.found.end_line = at.at.line;
+    g.found.column = at.at.column;
+    g.found.end_column = at.at.column + at.length;
+    g.found.level = level;
+    g.found.related = false;
+    g.found.code = CHECK_CODES[static_cast<std::size_t>(code)].name;
+    g.found.message = std::move(message);
+    g.found.stored = std::move(stored);
+    g.key = key;
     std::uint32_t serial = next_serial_++;
-    diagnostic d{at.at.line, at.at.column, at.at.line, at.at.column + at.length, level, false,
-                 CHECK_CODES[static_cast<std::size_t>(code)].name, std::move(message), std::move(stored), {}};
-    found_.push_back({std::move(d), key, at.at, serial, serial});
+    g.order = {at.at.line, at.at.column, serial, serial};
 }
 
 void check_report::add(text_range at, severity level, code_id code, std::string message, int key, std::string stored)
@@ -56,12 +63,11 @@ void check_report::add_note(text_range at, code_id code, std::string message, in
         return;
     // In the place and group of the diagnostic it belongs to, which it
     // follows, as any note before it does.
-    text_position place = found_.back().place;
-    std::uint32_t group = found_.back().group;
-    put(at, severity::note, code, std::move(message), key, {});
-    found_.back().found.related = true;
-    found_.back().place = place;
-    found_.back().group = group;
+    order_key parent = found_.back().order;
+    put(at, severity::note, code, std::move(message), key, std::string());
+    gathered& note = found_.back();
+    note.found.related = true;
+    note.order = {parent.line, parent.column, parent.group, note.order.serial};
 }
 
 void check_report::add_fix(text_range at, std::string replacement)
@@ -79,26 +85,34 @@ bool check_report::has_error() const
 
 check_result check_report::in_file_order()
 {
-    // No two compare equal: serial numbers differ.
-    std::sort(found_.begin(), found_.end(), [](const gathered& a, const gathered& b) {
-        return std::tie(a.place.line, a.place.column, a.group, a.serial) <
-               std::tie(b.place.line, b.place.column, b.group, b.serial);
-    });
+    // Where each goes is sorted, with its index in found_, not the
+    // diagnostics, which are moved once. No two compare equal: serial
+    // numbers differ.
+    std::vector<std::pair<order_key, std::size_t>> order;
+    order.reserve(found_.size());
+    for (std::size_t i = 0; i < found_.size(); ++i)
+        order.emplace_back(found_[i].order, i);
+    // The lines are checked in file order, and what needs the whole text is
+    // reported after them: only what comes out of order is sorted, and
+    // then merged with the rest.
+    auto in_order = std::is_sorted_until(order.begin(), order.end());
+    std::sort(in_order, order.end());
+    std::inplace_merge(order.begin(), in_order, order.end());
     check_result result;
     result.reserve(found_.size());
-    for (gathered& g : found_)
-        result.push_back(std::move(g.found));
+    for (const auto& [where, index] : order)
+        result.push_back(std::move(found_[index].found));
     found_.clear();
     return result;
 }
 
 message_text& message_text::operator<<(const quote& q)
 {
-    std::string whole;
-    for (std::string_view part : q.parts)
-        whole += part;
     text_ += '\'';
-    append_visible(text_, whole, QUOTE_WIDTH);
+    std::size_t start = text_.size();
+    for (std::string_view part : q.parts)
+        text_ += part;
+    make_visible_from(text_, start, QUOTE_WIDTH);
     text_ += '\'';
     return *this;
 }
@@ -225,6 +239,14 @@ message_text& only_a_space_separates(message_text& message, std::string_view key
     else
         message << (after_key.front() == '\t' ? " is followed by a tab" : " is followed by white space");
     return message << ", but only a space separates key and value";
+}
+
+std::string joined(std::initializer_list<std::string_view> pieces)
+{
+    std::string whole;
+    for (std::string_view piece : pieces)
+        whole += piece;
+    return whole;
 }
 
 std::string_view trimmed_end(std::string_view text)

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "append_number.h"
 #include "diagnostic.h"
 #include "float_text.h"
 #include "line_store.h"
@@ -79,6 +81,9 @@ public:
     check_report(const check_report&) = delete;
     check_report& operator=(const check_report&) = delete;
 
+    // Room for `count` diagnostics, so that gathering them moves none.
+    void reserve(std::size_t count) { found_.reserve(count); }
+
     // Whether a diagnostic of this code and severity would be kept: worth
     // asking before a message is composed.
     bool wants(code_id code, severity level) const;
@@ -131,21 +136,26 @@ public:
     }
 
 private:
-    // A diagnostic and what puts it in file order: by place (line, then
-    // column), then by group, then by serial number. A note takes its
-    // parent's place, and its parent's serial number is its group.
+    // Where a diagnostic goes in file order: by place (line, then column),
+    // then by group, then by serial number. A note takes its parent's
+    // place, and its parent's serial number is its group.
+    struct order_key {
+        std::int32_t line;
+        std::int32_t column;
+        std::uint32_t group;
+        std::uint32_t serial;
+        auto operator<=>(const order_key&) const = default;
+    };
     struct gathered {
         diagnostic found;
         int key;
-        text_position place;
-        std::uint32_t group;
-        std::uint32_t serial;
+        order_key order;
     };
 
     // Whether a diagnostic of this code and severity is kept; if so, the
     // next one added is the parent of the notes and fixes that follow.
     bool start(code_id code, severity level);
-    void put(text_range at, severity level, code_id code, std::string message, int key, std::string stored);
+    void put(text_range at, severity level, code_id code, std::string&& message, int key, std::string&& stored);
     check_result in_file_order();
 
     const check_options& options_;
@@ -197,6 +207,10 @@ bool rounded_text(double number, number_text& out);
 // A message, put together piece by piece.
 class message_text {
 public:
+    // Room for a message of a line or two, which would otherwise be moved
+    // to larger room four times as it is put together.
+    message_text() { text_.reserve(TYPICAL_BYTES); }
+
     message_text& operator<<(std::string_view words)
     {
         text_ += words;
@@ -210,7 +224,7 @@ public:
     message_text& operator<<(const char* words) { return *this << std::string_view(words); }
     message_text& operator<<(std::int64_t number)
     {
-        text_ += std::to_string(number);
+        append_number(text_, number);
         return *this;
     }
     message_text& operator<<(std::int32_t number) { return *this << static_cast<std::int64_t>(number); }
@@ -219,9 +233,13 @@ public:
     message_text& operator<<(const grouped& number);
     message_text& operator<<(plain_float number);
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const& { return text_; }
+    // The message, given up to whoever keeps it.
+    std::string text() && { return std::move(text_); }
 
 private:
+    static constexpr std::size_t TYPICAL_BYTES = 200;
+
     std::string text_;
 };
 
@@ -244,6 +262,9 @@ message_text& only_a_space_separates(message_text& message, std::string_view key
 
 // The tire size that messages give as an example.
 inline constexpr std::string_view EXAMPLE_TIRE_SIZE = "225/50 R16";
+
+// The pieces one after another, as one string.
+std::string joined(std::initializer_list<std::string_view> pieces);
 
 // `text` without white space at either end, or at its end only.
 std::string_view trimmed(std::string_view text);

@@ -80,7 +80,7 @@ void check_hidden_text(check_report& report, std::string_view bytes)
         if (before.find(';') == std::string_view::npos && holds_text(lost)) {
             message_text message;
             message << "a zero byte ends the line for rigsmith: it never reads " << quote(lost);
-            report.add(at, severity::warning, code_id::text_ignored, message.text());
+            report.add(at, severity::warning, code_id::text_ignored, std::move(message).text());
         }
         zero = text.find('\0', piece_end);
     }
@@ -121,7 +121,7 @@ void report_car_file(check_report& report, std::size_t size)
             << (size == CAR_FILE_SIZE ? " bytes" : " bytes, where one has 572")
             << ", starting with the car file header), not a definition text: rigdump prints a car file as a "
                "definition text (rigdump car.cf > car.txt), which rigcheck and rigsmith read";
-    report.add(WHOLE_TEXT_RANGE, severity::error, code_id::car_file, message.text());
+    report.add(WHOLE_TEXT_RANGE, severity::error, code_id::car_file, std::move(message).text());
 }
 
 std::size_t first_lone_cr_line_end(std::string_view bytes)

@@ -45,7 +45,7 @@ bool report_rim_cut_short(check_report& report, const tire_value& tire, const ti
         message << quote(name) << " rim " << quote(rim, rest.substr(0, digits))
                 << ": rigsmith reads the rim up to the comma and stores " << rim << "; write " << rim << '.'
                 << rest.substr(1, digits - 1) << " (the decimal point is a full stop)";
-        report.add({shifted(tire.at, end), digits}, severity::warning, code_id::trailing_text, message.text(), tire.key);
+        report.add({shifted(tire.at, end), digits}, severity::warning, code_id::trailing_text, std::move(message).text(), tire.key);
         return true;
     }
     if (end == text.size() && end == TIRE_TEXT_LEN - 1 && !rest.empty() && (is_digit(rest[0]) || rest[0] == '.')) {
@@ -54,7 +54,7 @@ bool report_rim_cut_short(check_report& report, const tire_value& tire, const ti
         message << "rigsmith keeps only the first 31 characters of a tire size, so it reads the rim of "
                 << quote(name) << " as " << rim << ", not " << rim << rest.substr(0, more)
                 << ": write the size without the spaces, as in " << quote(name, " ", EXAMPLE_TIRE_SIZE);
-        report.add({shifted(tire.at, end), more}, severity::warning, code_id::text_ignored, message.text(), tire.key);
+        report.add({shifted(tire.at, end), more}, severity::warning, code_id::text_ignored, std::move(message).text(), tire.key);
         return true;
     }
     std::size_t gap = rest.find_first_not_of(" \t");
@@ -62,14 +62,14 @@ bool report_rim_cut_short(check_report& report, const tire_value& tire, const ti
     std::size_t digits = digits_end(rest, gap);
     bool word_ends = digits == rest.size() || is_white(rest[digits]);
     if (gap > 0 && digits > gap && word_ends && !plausible(RIM, reading.number[RIM])) {
-        std::string joined = std::string(rim) + std::string(rest.substr(gap, digits - gap));
+        std::string meant_rim = joined({rim, rest.substr(gap, digits - gap)});
         float meant = 0;
         std::size_t pos = 0;
-        if (scan_float(joined, pos, meant) && plausible(RIM, meant)) {
+        if (scan_float(meant_rim, pos, meant) && plausible(RIM, meant)) {
             message_text message;
             message << quote(name) << " rim " << quote(rim, rest.substr(0, digits))
-                    << " has a space inside the number: rigsmith stores " << rim << "; write " << joined;
-            report.add({shifted(tire.at, end), digits}, severity::warning, code_id::trailing_text, message.text(),
+                    << " has a space inside the number: rigsmith stores " << rim << "; write " << meant_rim;
+            report.add({shifted(tire.at, end), digits}, severity::warning, code_id::trailing_text, std::move(message).text(),
                        tire.key);
             return true;
         }
@@ -152,7 +152,7 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
             if (reading.at >= text.size() && text.size() == TIRE_TEXT_LEN - 1)
                 message << " (rigsmith keeps only the first 31 characters of a tire size)";
         }
-        report.add(where, severity::error, code_id::bad_tire, message.text());
+        report.add(where, severity::error, code_id::bad_tire, std::move(message).text());
         return {};
     }
     bool rim_explained = report_rim_cut_short(report, tire, reading);
@@ -173,7 +173,7 @@ std::string check_tire_size(check_report& report, const tire_value& tire)
             message << " is no tire's (they run from " << static_cast<std::int32_t>(range.least) << " to "
                     << static_cast<std::int32_t>(range.most) << range.unit << "): rigsmith stores " << written;
         report.add({shifted(at, reading.start[part]), written.size()}, severity::warning,
-                   infinite ? code_id::out_of_range : code_id::implausible, message.text(), key);
+                   infinite ? code_id::out_of_range : code_id::implausible, std::move(message).text(), key);
     }
     return std::string(text.substr(reading.start[0], reading.end[2] - reading.start[0]));
 }

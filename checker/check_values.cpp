@@ -82,7 +82,7 @@ void add_about(check_report& report, text_range at, severity level, code_id code
                const reading& read)
 {
     number_text buffer;
-    report.add(at, level, code, message.text(), read.index,
+    report.add(at, level, code, std::move(message).text(), read.index,
                std::string(number_stored_text(read.key, read.record, read.number, buffer)));
 }
 
@@ -356,7 +356,7 @@ void report_glued(check_report& report, const reading& read, std::string_view re
             std::string thousands(read.number);
             for (std::size_t i = 1; i < token.size(); i += 4)
                 thousands += token.substr(i, 3);
-            std::string decimals = std::string(read.number) + '.' + std::string(rest.substr(1, 3));
+            std::string decimals = joined({read.number, ".", rest.substr(1, 3)});
             message << "; write " << thousands << " (without a thousands separator)";
             if (token.size() == 4)
                 message << ", or " << decimals << " if the comma is a decimal comma";
@@ -372,8 +372,7 @@ void report_glued(check_report& report, const reading& read, std::string_view re
         } else if (std::size_t point = read.number.find('.');
                    point != std::string_view::npos && read.number.size() - point == 4 && digits_only_after(read.number, point)) {
             // 1.420,5: the point separates thousands, the comma decimals.
-            fixed = std::string(read.number.substr(0, point)) + std::string(read.number.substr(point + 1)) + '.' +
-                    std::string(rest.substr(1, comma_digits));
+            fixed = joined({read.number.substr(0, point), read.number.substr(point + 1), ".", rest.substr(1, comma_digits)});
             message << "; write " << fixed << " (without the point between thousands, and with a full stop "
                     << "for the decimal comma)";
             if (comma_digits + 1 == token.size()) {
@@ -385,7 +384,7 @@ void report_glued(check_report& report, const reading& read, std::string_view re
                     << " (the decimal point is a full stop)";
             if (digits_only && comma_digits + 1 == token.size()) {
                 fix_length = token.size();
-                fixed = '.' + std::string(rest.substr(1, comma_digits));
+                fixed = joined({".", rest.substr(1, comma_digits)});
             }
         }
     } else if (std::size_t power = power_of_ten_length(rest); power > 0 && decimal) {
@@ -434,12 +433,12 @@ void report_glued(check_report& report, const reading& read, std::string_view re
         if (converted.other[0] == '\0' && token.size() == rest.size()) { // a word of one meaning, and only it
             fix_at = number_at;
             fix_length = read.number.size() + token.size();
-            fixed = std::string(converted.value.data()) + " ; " + std::string(read.number) + std::string(token);
+            fixed = joined({converted.value.data(), " ; ", read.number, token});
         }
     } else if (is_letter(c) || c == '%' || static_cast<unsigned char>(c) >= 0x80) {
         if (fit_of(read, unit) == unit_fit::own && token.size() == rest.size()) {
             fix_length = token.size(); // the key's own unit, into a comment
-            fixed = " ; " + std::string(token);
+            fixed = joined({" ; ", token});
         }
         message << "the unit " << quote(token) << " is glued to the number: rigsmith stores " << read
                 << " and converts no units; write the number alone (a comment can name the unit: " << read.number
@@ -488,8 +487,7 @@ void report_after_space(check_report& report, const reading& read, std::string_v
             std::size_t length = read.number.size() + gap.size();
             fix.at = {at.line, at.column - static_cast<std::int32_t>(length)};
             fix.length = static_cast<std::int32_t>(length + shown.size());
-            fixed = std::string(converted.value.data()) + " ; " + std::string(read.number) + std::string(gap) +
-                    std::string(shown);
+            fixed = joined({converted.value.data(), " ; ", read.number, gap, shown});
         }
     } else {
         level = severity::note;

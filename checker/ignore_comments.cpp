@@ -138,7 +138,7 @@ void report_unused(check_report& report, const ignore_entry& entry)
     else
         message << "nothing " << (entry.whole_file ? "in the file" : "on this line") << " gets " << quote(entry.name)
                 << ": remove it from the comment";
-    report.add(text_range(entry.at, entry.length), severity::note, code_id::unused_ignore, message.text());
+    report.add(text_range(entry.at, entry.length), severity::note, code_id::unused_ignore, std::move(message).text());
 }
 
 // The entries that act: a line's `ignore` comments at the end of lines, by

@@ -97,6 +97,10 @@ visible_char append_visible_char(std::string& out, std::string_view text, std::s
 
 void append_visible(std::string& out, std::string_view text, std::size_t max_width)
 {
+    if (text.size() <= max_width && shows_as_it_is(text)) {
+        out += text; // most texts, short plain ASCII
+        return;
+    }
     std::size_t start = out.size();
     std::size_t width = 0;
     std::size_t fits = start; // where the text is cut when it is too wide
@@ -112,4 +116,14 @@ void append_visible(std::string& out, std::string_view text, std::size_t max_wid
             return;
         }
     }
+}
+
+void make_visible_from(std::string& out, std::size_t start, std::size_t max_width)
+{
+    std::string_view added = std::string_view(out).substr(start);
+    if (added.size() <= max_width && shows_as_it_is(added))
+        return;
+    std::string text(added);
+    out.resize(start);
+    append_visible(out, text, max_width);
 }

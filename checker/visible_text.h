@@ -36,3 +36,8 @@ inline constexpr std::string_view ELLIPSIS = "...";
 // Appends all of `text`; when it would take more than `max_width` columns,
 // only its start, followed by "...", within that width.
 void append_visible(std::string& out, std::string_view text, std::size_t max_width = std::string_view::npos);
+
+// Makes what `out` holds from `start` on visible, as append_visible would
+// have appended it: for a text put together in place from pieces, which
+// nearly always shows as it is and then stays as it was written.
+void make_visible_from(std::string& out, std::size_t start, std::size_t max_width);

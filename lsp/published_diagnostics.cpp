@@ -2,8 +2,8 @@
 #include "published_diagnostics.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "append_number.h"
 #include "check.h"
 #include "check_json.h"
 
@@ -22,12 +22,6 @@ int protocol_severity(severity level)
         return 3;
     }
     return 1;
-}
-
-void append_number(std::string& out, std::int64_t number)
-{
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
 void append_range(std::string& out, const lsp_range& range)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "append_number.h"
 #include "check_json.h"
 #include "visible_text.h"
 
@@ -38,15 +39,26 @@ const palette PLAIN{};
 // 32 green; 0 back to plain. A fix's "help:" is bold, as compilers have it.
 const palette COLOURED{"\x1b[1m", "\x1b[1;31m", "\x1b[1;35m", "\x1b[1;36m", "\x1b[1;32m", "\x1b[1m", "\x1b[0m"};
 
+// Switches the terminal to `colour`, or back to plain with the palette's
+// reset. The plain palette's colours are empty: a report of the mistaken
+// benchmark definition passes some 3,000 of them, and appending each as
+// an empty string cost a tenth of rigcheck's instructions on it, which
+// stay within 12 times rigsmith's (see docs/building.md).
+void set_colour(std::string& out, std::string_view colour)
+{
+    if (!colour.empty())
+        out += colour;
+}
+
 // The caret under a column and `tildes` under the rest of the range, as
 // compilers underline it (^~~~), after `indent` spaces, and the line end.
 void append_caret(std::string& out, std::size_t indent, std::size_t tildes, const palette& colours)
 {
     out.append(indent, ' ');
-    out += colours.caret;
+    set_colour(out, colours.caret);
     out += '^';
     out.append(tildes, '~');
-    out += colours.reset;
+    set_colour(out, colours.reset);
     out += '\n';
 }
 
@@ -190,19 +202,19 @@ bool fixes_on_line(std::string_view line, const diagnostic& d)
 // it (see fixes_on_line), made visible.
 void append_fixed_line(std::string& out, std::string_view line, const diagnostic& d, const palette& colours)
 {
-    std::string fixed;
+    set_colour(out, colours.help);
+    out += "help:";
+    set_colour(out, colours.reset);
+    out += " with the fix, the line reads: ";
+    std::size_t start = out.size();
     std::size_t done = 0;
     for (const text_fix& fix : d.fixes) {
-        fixed += line.substr(done, static_cast<std::size_t>(fix.column - 1) - done);
-        fixed += fix.replacement;
+        out += line.substr(done, static_cast<std::size_t>(fix.column - 1) - done);
+        out += fix.replacement;
         done = static_cast<std::size_t>(fix.end_column - 1);
     }
-    fixed += line.substr(done);
-    out += colours.help;
-    out += "help:";
-    out += colours.reset;
-    out += " with the fix, the line reads: ";
-    append_visible(out, fixed, SOURCE_WIDTH);
+    out += line.substr(done);
+    make_visible_from(out, start, SOURCE_WIDTH);
     out += '\n';
 }
 
@@ -213,23 +225,31 @@ void append_text_form(std::string& out, std::string_view file, std::string_view 
 {
     const palette& colours = options.colour ? COLOURED : PLAIN;
     const std::vector<std::size_t> starts = line_starts(bytes);
+    // Room for a typical report, so that it is seldom copied as it grows:
+    // each diagnostic names the file, and a message takes some hundred
+    // bytes, its source and caret lines as many again.
+    out.reserve(out.size() + found.size() * (file.size() + (options.quiet ? 160 : 320)));
     visible_line visible;
     for (const diagnostic& d : found) {
-        out += colours.location;
+        set_colour(out, colours.location);
         out += file;
-        out += ':' + std::to_string(d.line) + ':' + std::to_string(d.column) + ':';
-        out += colours.reset;
+        out += ':';
+        append_number(out, d.line);
+        out += ':';
+        append_number(out, d.column);
+        out += ':';
+        set_colour(out, colours.reset);
         out += ' ';
-        out += colours.level(d.level);
+        set_colour(out, colours.level(d.level));
         out += severity_name(d.level);
         out += ':';
-        out += colours.reset;
+        set_colour(out, colours.reset);
         out += ' ';
         out += d.message;
         out += " [";
-        out += colours.level(d.level);
+        set_colour(out, colours.level(d.level));
         out += d.code;
-        out += colours.reset;
+        set_colour(out, colours.reset);
         out += "]\n";
         if (options.quiet || about_whole_text(d))
             continue;

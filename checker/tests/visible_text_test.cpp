@@ -65,6 +65,26 @@ TEST(AppendVisible, CutsWideTextsWithinTheirWidth)
     EXPECT_EQ(shown, "abcde\\t...");
 }
 
+TEST(MakeVisibleFrom, MakesOnlyWhatFollowsTheStartVisible)
+{
+    // What stands before the start stays as it is, even where it would not
+    // show; what follows is as append_visible would have appended it.
+    const struct {
+        std::string after;
+        std::size_t width;
+    } cases[] = {
+        {"mass 1500", 10}, {"abcdefghijk", 10}, {"a\tb", 10}, {"1\xC2\xA0" "180", 40}, {"", 10},
+    };
+    for (const auto& c : cases) {
+        const std::string before = "\x01'";
+        std::string out = before + c.after;
+        make_visible_from(out, before.size(), c.width);
+        std::string expected = before;
+        append_visible(expected, c.after, c.width);
+        EXPECT_EQ(out, expected) << c.after;
+    }
+}
+
 TEST(AppendVisibleChar, SaysHowManyBytesAndColumns)
 {
     struct {
