@@ -326,9 +326,8 @@ void report_glued(check_report& report, const reading& read, std::string_view re
 {
     std::string_view token = first_word(rest);
     char c = rest.front();
-    // Tested a byte at a time, both in one pass: find_first_not_of searches
-    // its set of characters for each byte, a call each, and a text can hold
-    // a glued number on every line.
+    // Whether the number is signs and digits only, and whether it is once
+    // its points are allowed too.
     bool digits_only = true;
     bool decimal = true;
     for (char b : read.number) {
