@@ -209,11 +209,11 @@ suggestions nearest_keys(std::string_view word)
     // Keys are printable ASCII: a word with other bytes is no typo of one.
     if (word.size() > LONGEST_TYPO)
         return nearest;
-    std::string lower;
-    for (char c : word) {
+    std::string lower(word);
+    for (char& c : lower) {
         if (c <= ' ' || c >= 0x7F)
             return nearest;
-        lower += ascii_lower(c);
+        c = ascii_lower(c);
     }
     candidate_list hits = names_within_one_edit(lower);
     if (hits.count == 0)
@@ -269,7 +269,8 @@ void report_unknown_key(check_report& report, std::string_view word, std::string
 {
     message_text message;
     message << quote(word) << " is not a key";
-    std::size_t mark = word.find_first_of("=:");
+    auto marked = std::find_if(word.begin(), word.end(), [](char c) { return c == '=' || c == ':'; });
+    std::size_t mark = marked == word.end() ? std::string_view::npos : static_cast<std::size_t>(marked - word.begin());
     // A key and its value joined by a space that is none for rigsmith.
     auto wide = std::find_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     auto joined_at = static_cast<std::size_t>(wide - word.begin());
